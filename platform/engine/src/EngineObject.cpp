@@ -1,0 +1,16 @@
+#include "engine/EngineObject.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<InstanceId> nextId{1};
+}
+
+EngineObject::EngineObject(std::string name)
+    : token_(std::make_shared<detail::LifeToken>(detail::LifeToken{this, nextId++})), name_(std::move(name)) {}
+
+EngineObject::~EngineObject() { token_->target = nullptr; }
+
+} // namespace engine

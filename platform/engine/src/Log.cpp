@@ -1,0 +1,158 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/EngineObject.h"
+
+namespace engine {
+
+std::string_view levelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    }
+    return "info";
+}
+
+namespace log {
+namespace {
+
+spdlog::level::level_enum toSpd(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info:
+        return spdlog::level::info;
+    case LogLevel::Warning:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+// One state for the process: the sinks, the mute list and the capture, all behind one lock.
+struct State {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    std::vector<std::string> muted;
+    bool capture = false;
+    std::vector<LogLine> lines;
+
+    State() {
+        console = std::make_shared<spdlog::logger>("zel", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        console->set_pattern("%v");
+        console->set_level(spdlog::level::warn);
+    }
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool isMuted(const State& s, std::string_view text) {
+    return std::find(s.muted.begin(), s.muted.end(), text) != s.muted.end();
+}
+
+} // namespace
+
+void write(LogLevel level, std::string_view text, const EngineObject* context) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::string_view contextName = context ? std::string_view(context->name()) : std::string_view();
+    if (s.capture)
+        s.lines.push_back({level, std::string(text), std::string(contextName)});
+    if (isMuted(s, text))
+        return;
+    std::string_view level_word = levelName(level);
+    if (contextName.empty()) {
+        s.console->log(toSpd(level), "{} {}", level_word, text);
+        if (s.file)
+            s.file->log(toSpd(level), "{} {}", level_word, text);
+    } else {
+        s.console->log(toSpd(level), "{} {} ({})", level_word, text, contextName);
+        if (s.file)
+            s.file->log(toSpd(level), "{} {} ({})", level_word, text, contextName);
+    }
+}
+
+void info(std::string_view text, const EngineObject* context) { write(LogLevel::Info, text, context); }
+void warning(std::string_view text, const EngineObject* context) { write(LogLevel::Warning, text, context); }
+void error(std::string_view text, const EngineObject* context) { write(LogLevel::Error, text, context); }
+
+bool setFile(const std::filesystem::path& file) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.file.reset();
+    if (file.empty())
+        return true;
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false);
+        s.file = std::make_shared<spdlog::logger>("zel-file", sink);
+        s.file->set_pattern("%v");
+        s.file->set_level(spdlog::level::info);
+        s.file->flush_on(spdlog::level::info);
+        return true;
+    } catch (const spdlog::spdlog_ex& e) {
+        std::fprintf(stderr, "warning cannot open the log file %s: %s\n", file.string().c_str(), e.what());
+        return false;
+    }
+}
+
+void setVerbose(bool verbose) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.console->set_level(verbose ? spdlog::level::info : spdlog::level::warn);
+}
+
+void mute(std::string_view text) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!isMuted(s, text))
+        s.muted.emplace_back(text);
+}
+
+void unmuteAll() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.muted.clear();
+}
+
+void setCapture(bool on) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.capture = on;
+}
+
+std::vector<LogLine> captured() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.lines;
+}
+
+std::size_t countCaptured(std::string_view text) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return std::size_t(std::count_if(s.lines.begin(), s.lines.end(), [&](const LogLine& l) { return l.text == text; }));
+}
+
+bool wasCaptured(std::string_view text) { return countCaptured(text) > 0; }
+
+void clearCaptured() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.lines.clear();
+}
+
+} // namespace log
+} // namespace engine
