@@ -1,0 +1,64 @@
+#include "engine/Component.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+#include "engine/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    if (object_)
+        world().refreshLive(*this);
+}
+
+void Component::publish(std::string name, MessageHandler handler) {
+    for (auto& [n, h] : handlers_)
+        if (n == name) {
+            h = std::move(handler);
+            return;
+        }
+    handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+const MessageHandler* Component::findHandler(std::string_view name) const {
+    for (const auto& [n, h] : handlers_)
+        if (n == name)
+            return &h;
+    return nullptr;
+}
+
+RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+
+void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
+
+void Component::stopAllRoutines() { world().stopRoutines(*this); }
+
+void Component::invoke(std::string name, double delay, double interval) {
+    World& w = world();
+    w.invocations_.push_back({this, std::move(name), w.time_.time + std::max(delay, 0.0), std::max(interval, 0.0)});
+}
+
+void Component::cancelInvoke(std::string_view name) {
+    for (auto& inv : world().invocations_)
+        if (inv.owner == this && (name.empty() || inv.name == name))
+            inv.cancelled = true;
+}
+
+bool Component::isInvoking(std::string_view name) const {
+    for (const auto& inv : world().invocations_)
+        if (inv.owner == this && !inv.cancelled && (name.empty() || inv.name == name))
+            return true;
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+// Guard.h — runs a hook so that a failure inside it is logged and ends only that hook.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+
+namespace engine::detail {
+
+template <class Fn>
+void guarded(const Object& object, const char* hook, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log::error(std::string(e.what()) + " (in " + hook + " of " + object.name() + ")", &object);
+    } catch (...) {
+        log::error(std::string("Unknown failure (in ") + hook + " of " + object.name() + ")", &object);
+    }
+}
+
+} // namespace engine::detail

@@ -1,0 +1,56 @@
+#include "engine/Object.h"
+
+#include "Guard.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+
+Object::Object(World& world, std::string name) : EngineObject(std::move(name)), world_(&world), transform_(*this) {}
+
+Object::~Object() = default;
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    refreshActivity();
+}
+
+void Object::refreshActivity() {
+    Transform* parent = transform_.parent();
+    bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);
+    if (now == activeInHierarchy_)
+        return;
+    activeInHierarchy_ = now;
+    world_->objectActivityChanged(*this);
+    for (Transform* child : transform_.children())
+        child->object().refreshActivity();
+}
+
+void Object::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    world_->attached(c);
+}
+
+bool Object::sendMessage(std::string_view name, const MessageArg& arg, SendOptions options) {
+    bool received = false;
+    // By index: a handler may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.isDestroying())
+            continue;
+        if (const MessageHandler* handler = c.findHandler(name)) {
+            received = true;
+            MessageHandler call = *handler; // the handler may replace itself
+            detail::guarded(*this, "a message handler", [&] { call(arg); });
+        }
+    }
+    if (!received && options == SendOptions::RequireReceiver)
+        log::error("SendMessage " + std::string(name) + " has no receiver!", this);
+    return received;
+}
+
+} // namespace engine

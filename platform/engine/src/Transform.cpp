@@ -1,0 +1,214 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/EngineMath.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t changeCounter = 0;
+}
+
+Transform::Transform(Object& owner) : object_(&owner), changeStamp_(++changeCounter) {}
+
+Transform::~Transform() {
+    detachFromParent();
+    for (Transform* c : children_)
+        c->parent_ = nullptr;
+}
+
+void Transform::markDirty() {
+    changeStamp_ = ++changeCounter;
+    markMatrixDirty();
+}
+
+void Transform::markMatrixDirty() {
+    if (worldDirty_)
+        return; // a dirty matrix implies dirty matrices below it
+    worldDirty_ = true;
+    for (Transform* c : children_)
+        c->markMatrixDirty();
+}
+
+bool Transform::hasChanged() const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t->changeStamp_ > seenStamp_)
+            return true;
+    return false;
+}
+
+void Transform::setHasChanged(bool changed) {
+    if (changed)
+        changeStamp_ = ++changeCounter;
+    else
+        seenStamp_ = changeCounter;
+}
+
+void Transform::detachFromParent() {
+    if (!parent_)
+        return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_)
+        return;
+    if (parent && parent->isChildOf(*this)) {
+        log::error("Cannot make a transform a child of itself or of its own descendant", &object());
+        return;
+    }
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+    detachFromParent();
+    parent_ = parent;
+    if (parent_)
+        parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;
+        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        auto divide = [](float w, float p) { return p != 0 ? w / p : w; };
+        localScale_ = {divide(worldScale.x, ps.x), divide(worldScale.y, ps.y), divide(worldScale.z, ps.z)};
+    }
+    worldDirty_ = false; // the cached matrix belongs to the old parent: force the walk below
+    markDirty();
+    object().refreshActivity();
+}
+
+Transform* Transform::findChild(std::string_view name) const {
+    for (Transform* c : children_)
+        if (c->object().name() == name)
+            return c;
+    return nullptr;
+}
+
+std::size_t Transform::siblingIndex() const {
+    if (!parent_)
+        return 0;
+    auto& s = parent_->children_;
+    return std::size_t(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(std::size_t index) {
+    if (!parent_)
+        return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    s.insert(s.begin() + std::ptrdiff_t(std::min(index, s.size())), this);
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other)
+            return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_)
+        t = t->parent_;
+    return *t;
+}
+
+Vec3 Transform::localEulerAngles() const { return math::quatToEuler(localRotation_); }
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markDirty();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markDirty();
+}
+
+void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::eulerToQuat(degrees)); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::eulerAngles() const { return math::quatToEuler(rotation()); }
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+void Transform::setRotation(Quat q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::setEulerAngles(Vec3 degrees) { setRotation(math::eulerToQuat(degrees)); }
+
+const Mat4& Transform::localToWorld() const {
+    if (worldDirty_) {
+        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+        localToWorld_ = parent_ ? parent_->localToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+
+Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
+
+Vec3 Transform::inverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+
+Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0)); }
+
+void Transform::translate(Vec3 delta, Space space) {
+    setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
+}
+
+void Transform::rotate(Vec3 eulerDegrees, Space space) {
+    Quat q = math::eulerToQuat(eulerDegrees);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+void Transform::rotate(Vec3 axis, float degrees, Space space) {
+    Quat q = math::angleAxis(degrees, axis);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = math::angleAxis(degrees, axis);
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(Vec3 target, Vec3 up) {
+    Vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f)
+        return;
+    setRotation(math::lookRotation(dir, up));
+}
+
+} // namespace engine
