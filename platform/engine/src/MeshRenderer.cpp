@@ -1,0 +1,29 @@
+#include "engine/MeshRenderer.h"
+
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+Mesh* MeshRenderer::mesh() const {
+    const MeshFilter* filter = object().getComponent<MeshFilter>();
+    return filter ? filter->sharedMesh.get() : nullptr;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    const Mesh* m = mesh();
+    if (!m)
+        return {transform().position(), Vec3(0)};
+    const Mat4& toWorld = transform().localToWorld();
+    const Bounds& local = m->bounds();
+    Vec3 lo = local.min();
+    Vec3 hi = local.max();
+    Bounds out{Vec3(toWorld * Vec4(lo, 1)), Vec3(0)};
+    for (int corner = 1; corner < 8; ++corner) {
+        Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+        out.encapsulate(Vec3(toWorld * Vec4(p, 1)));
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,352 @@
+// Meshes: the triangle list never holds a bad index, dirty bits and versions for the backend, bounds, asset
+// lifetime, and renderer bounds in world space.
+#include "engine/Log.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <functional>
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+::testing::AssertionResult near(Vec3 a, Vec3 b) {
+    if (glm::all(glm::epsilonEqual(a, b, kEps)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
+}
+
+std::vector<Vec3> square() {
+    return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+}
+
+std::vector<std::uint32_t> indicesOf(const Mesh& m) {
+    return {m.triangles().begin(), m.triangles().end()};
+}
+
+class CapturedLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setCapture(true);
+        log::clearCaptured();
+    }
+    void TearDown() override {
+        log::clearCaptured();
+        log::setCapture(false);
+    }
+    static std::vector<LogLine> errors() {
+        std::vector<LogLine> out;
+        for (const LogLine& l : log::captured())
+            if (l.level == LogLevel::Error)
+                out.push_back(l);
+        return out;
+    }
+};
+
+using MeshTriangles = CapturedLog;
+
+TEST_F(MeshTriangles, AcceptsOnlyWholeTrianglesOfExistingVertices) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> indices;
+        bool accepted;
+        std::string mentioned; // a fragment the error names, when refused
+    };
+    const std::vector<Case> cases = {
+        {"two triangles", {0, 1, 2, 2, 3, 0}, true, ""},
+        {"the last vertex", {3, 3, 3}, true, ""},
+        {"no triangles", {}, true, ""},
+        {"index equal to the vertex count", {0, 1, 4}, false, "index 4"},
+        {"far out of range", {0, 1, 2, 0, 2, 4000000000u}, false, "index 4000000000"},
+        {"one index", {0}, false, "count 1 "},
+        {"two indices", {0, 1}, false, "count 2 "},
+        {"four indices", {0, 1, 2, 3}, false, "count 4 "},
+        {"short list with a bad index", {9, 9}, false, "count 2 "},
+    };
+    const std::vector<std::uint32_t> before = {1, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh("quad");
+        auto verts = square();
+        mesh.setVertices(verts);
+        ASSERT_TRUE(mesh.setTriangles(before));
+        mesh.clearDirty();
+        log::clearCaptured();
+        const auto version = mesh.version();
+
+        EXPECT_EQ(mesh.setTriangles(c.indices), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(indicesOf(mesh), c.indices);
+            EXPECT_EQ(mesh.dirty(), MeshArrays::Triangles);
+            EXPECT_GT(mesh.version(), version);
+            EXPECT_TRUE(errors().empty());
+        } else {
+            EXPECT_EQ(indicesOf(mesh), before) << "a refused list leaves the old triangles";
+            EXPECT_EQ(mesh.dirty(), MeshArrays::None);
+            EXPECT_EQ(mesh.version(), version);
+            auto lines = errors();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].text.find("setTriangles"), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find(c.mentioned), std::string::npos) << lines[0].text;
+            EXPECT_EQ(lines[0].context, "quad");
+        }
+    }
+}
+
+TEST_F(MeshTriangles, WithoutVerticesEveryIndexIsRefused) {
+    Mesh mesh;
+    const std::vector<std::uint32_t> tri = {0, 0, 0};
+    EXPECT_FALSE(mesh.setTriangles(tri));
+    EXPECT_EQ(mesh.indexCount(), 0u);
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST(Mesh, FewerVerticesThanReferencedClearTheTriangles) {
+    struct Case {
+        const char* what;
+        std::size_t newCount;
+        bool kept;
+    };
+    // Four vertices; the triangles below reference vertices 0…2 only.
+    const std::vector<Case> cases = {
+        {"more vertices", 6, true},
+        {"the same count", 4, true},
+        {"exactly the highest index plus one", 3, true},
+        {"one too few", 2, false},
+        {"none", 0, false},
+    };
+    const std::vector<std::uint32_t> tris = {0, 1, 2, 2, 1, 0};
+    const std::vector<Vec3> pool(8, Vec3(0.5f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh;
+        auto verts = square();
+        mesh.setVertices(verts);
+        ASSERT_TRUE(mesh.setTriangles(tris));
+        mesh.clearDirty();
+
+        mesh.setVertices(std::span(pool).first(c.newCount));
+        EXPECT_EQ(mesh.vertexCount(), c.newCount) << "exactly the given count is copied";
+        if (c.kept) {
+            EXPECT_EQ(indicesOf(mesh), tris);
+            EXPECT_EQ(mesh.dirty(), MeshArrays::Positions);
+        } else {
+            EXPECT_EQ(mesh.indexCount(), 0u);
+            EXPECT_EQ(mesh.dirty(), MeshArrays::Positions | MeshArrays::Triangles);
+        }
+    }
+}
+
+TEST_F(MeshTriangles, ChecksAgainstTheCurrentVertexCount) {
+    Mesh mesh;
+    auto verts = square();
+    mesh.setVertices(verts);
+    mesh.setVertices(std::span(verts).first(3));
+    const std::vector<std::uint32_t> tri = {1, 2, 3};
+    EXPECT_FALSE(mesh.setTriangles(tri)) << "index 3 was valid only before the shrink";
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST(Mesh, EachChangeRaisesItsOwnDirtyBitAndGrowsTheVersion) {
+    const std::vector<Vec3> verts = square();
+    const std::vector<Vec2> uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<Color32> colors(4, Color32{255, 0, 0, 255});
+    const std::vector<Vec3> normals(4, Vec3(0, 0, -1));
+    const std::vector<std::uint32_t> tris = {0, 1, 2};
+
+    struct Case {
+        const char* what;
+        std::function<void(Mesh&)> change;
+        MeshArrays expected;
+    };
+    const std::vector<Case> cases = {
+        {"vertices", [&](Mesh& m) { m.setVertices(verts); }, MeshArrays::Positions},
+        {"uvs", [&](Mesh& m) { m.setUVs(uvs); }, MeshArrays::UVs},
+        {"colors", [&](Mesh& m) { m.setColors(colors); }, MeshArrays::Colors},
+        {"normals", [&](Mesh& m) { m.setNormals(normals); }, MeshArrays::Normals},
+        {"triangles", [&](Mesh& m) { m.setTriangles(tris); }, MeshArrays::Triangles},
+        {"clearTriangles", [](Mesh& m) { m.clearTriangles(); }, MeshArrays::Triangles},
+        {"clear", [](Mesh& m) { m.clear(); }, MeshArrays::All},
+        {"shrinking vertices", [&](Mesh& m) { m.setVertices(std::span(verts).first(1)); },
+         MeshArrays::Positions | MeshArrays::Triangles},
+        {"bounds only",
+         [](Mesh& m) {
+             m.setBounds({Vec3(1), Vec3(2)});
+         },
+         MeshArrays::None},
+        {"recalculated bounds", [](Mesh& m) { m.recalculateBounds(); }, MeshArrays::None},
+        {"dynamic hint", [](Mesh& m) { m.markDynamic(); }, MeshArrays::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh;
+        mesh.setVertices(verts);
+        mesh.setUVs(uvs);
+        mesh.setColors(colors);
+        mesh.setNormals(normals);
+        mesh.setTriangles(tris);
+        EXPECT_EQ(mesh.dirty(), MeshArrays::All) << "every array was set";
+        mesh.clearDirty();
+        EXPECT_EQ(mesh.dirty(), MeshArrays::None);
+        const auto version = mesh.version();
+
+        c.change(mesh);
+        EXPECT_EQ(mesh.dirty(), c.expected);
+        EXPECT_GT(mesh.version(), version);
+        mesh.clearDirty();
+        EXPECT_FALSE(any(mesh.dirty()));
+    }
+}
+
+TEST(Mesh, SettersCopyTheirInput) {
+    std::vector<Vec3> verts = square();
+    std::vector<Color32> colors(4, Color32{1, 2, 3, 4});
+    Mesh mesh;
+    mesh.setVertices(verts);
+    mesh.setColors(colors);
+    verts[0] = Vec3(9);
+    colors[0] = Color32{9, 9, 9, 9};
+    EXPECT_EQ(mesh.vertices()[0], Vec3(0));
+    EXPECT_EQ(mesh.colors()[0], (Color32{1, 2, 3, 4}));
+}
+
+TEST(Mesh, ClearEmptiesEveryArray) {
+    Mesh mesh;
+    auto verts = square();
+    const std::vector<Vec2> uvs(4, Vec2(0.5f));
+    const std::vector<Color32> colors(4);
+    const std::vector<std::uint32_t> tris = {0, 1, 2};
+    mesh.setVertices(verts);
+    mesh.setUVs(uvs);
+    mesh.setColors(colors);
+    mesh.setNormals(verts);
+    mesh.setTriangles(tris);
+    mesh.clear();
+    EXPECT_TRUE(mesh.vertices().empty());
+    EXPECT_TRUE(mesh.uv().empty());
+    EXPECT_TRUE(mesh.colors().empty());
+    EXPECT_TRUE(mesh.normals().empty());
+    EXPECT_TRUE(mesh.triangles().empty());
+    EXPECT_TRUE(near(mesh.bounds().extents, Vec3(0)));
+}
+
+TEST(Mesh, BoundsFitThePositions) {
+    struct Case {
+        const char* what;
+        std::vector<Vec3> points;
+        Vec3 min, max;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, Vec3(0), Vec3(0)},
+        {"one point", {{3, -2, 7}}, {3, -2, 7}, {3, -2, 7}},
+        {"unit square", square(), {0, 0, 0}, {1, 1, 0}},
+        {"spread on every axis", {{-1, 2, 0}, {3, -4, 5}, {0, 0, -6}}, {-1, -4, -6}, {3, 2, 5}},
+        {"all negative", {{-5, -5, -5}, {-2, -3, -4}}, {-5, -5, -5}, {-2, -3, -4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh;
+        mesh.setVertices(c.points);
+        EXPECT_TRUE(near(mesh.bounds().min(), c.min)) << "setVertices keeps the bounds fitted";
+        EXPECT_TRUE(near(mesh.bounds().max(), c.max));
+
+        mesh.setBounds({Vec3(100), Vec3(1)});
+        mesh.recalculateBounds();
+        EXPECT_TRUE(near(mesh.bounds().min(), c.min)) << "recalculateBounds replaces an override";
+        EXPECT_TRUE(near(mesh.bounds().max(), c.max));
+    }
+}
+
+TEST(Mesh, DestroyedAssetReadsAsNone) {
+    World world;
+    Mesh& mesh = world.createAsset<Mesh>("temp");
+    Ref<Mesh> ref = &mesh;
+    Object& o = world.createObject("holder");
+    o.transform().setPosition({4, 5, 6});
+    auto& filter = o.addComponent<MeshFilter>();
+    auto& renderer = o.addComponent<MeshRenderer>();
+    filter.sharedMesh = &mesh;
+    ASSERT_EQ(renderer.mesh(), &mesh);
+
+    world.destroyAsset(mesh);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(filter.sharedMesh.get(), nullptr);
+    EXPECT_EQ(renderer.mesh(), nullptr);
+    Bounds b = renderer.worldBounds();
+    EXPECT_TRUE(near(b.center, {4, 5, 6}));
+    EXPECT_TRUE(near(b.extents, Vec3(0)));
+}
+
+TEST(MeshRenderer, WorldBoundsFollowTheObject) {
+    struct Case {
+        const char* what;
+        Vec3 parentScale; // of a parent at the origin
+        Vec3 position;    // world position of the object
+        Vec3 euler;       // local rotation, degrees
+        Vec3 scale;       // local scale
+        Vec3 center, extents;
+    };
+    // The mesh spans x 0…2, y -1…1, z -3…3: local centre (1, 0, 0), extents (1, 1, 3).
+    const std::vector<Case> cases = {
+        {"identity", Vec3(1), Vec3(0), Vec3(0), Vec3(1), {1, 0, 0}, {1, 1, 3}},
+        {"moved", Vec3(1), {10, -2, 5}, Vec3(0), Vec3(1), {11, -2, 5}, {1, 1, 3}},
+        {"scaled", Vec3(1), Vec3(0), Vec3(0), {2, 3, 0.5f}, {2, 0, 0}, {2, 3, 1.5f}},
+        {"scaled and moved", Vec3(1), {0, 5, 0}, Vec3(0), Vec3(2), {2, 5, 0}, {2, 2, 6}},
+        {"mirrored", Vec3(1), Vec3(0), Vec3(0), {-1, 1, 1}, {-1, 0, 0}, {1, 1, 3}},
+        // 90° about z takes local +x to world +y.
+        {"turned", Vec3(1), Vec3(0), {0, 0, 90}, Vec3(1), {0, 1, 0}, {1, 1, 3}},
+        {"turned and moved", Vec3(1), {3, 0, 0}, {0, 0, 90}, Vec3(1), {3, 1, 0}, {1, 1, 3}},
+        // 45° about y: the x/z footprint grows to (1 + 3)/√2 on both axes.
+        {"turned 45",
+         Vec3(1),
+         Vec3(0),
+         {0, 45, 0},
+         Vec3(1),
+         {0.70711f, 0, -0.70711f},
+         {2.82843f, 1, 2.82843f}},
+        {"under a scaled parent", {2, 2, 2}, Vec3(0), Vec3(0), Vec3(1), {2, 0, 0}, {2, 2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Mesh& mesh = world.createAsset<Mesh>();
+        const std::vector<Vec3> verts = {{0, -1, -3}, {2, 1, 3}, {1, 0, 0}};
+        mesh.setVertices(verts);
+
+        Object& parent = world.createObject("parent");
+        parent.transform().setLocalScale(c.parentScale);
+        Object& o = world.createObject("o", &parent.transform());
+        o.transform().setPosition(c.position);
+        o.transform().setLocalEulerAngles(c.euler);
+        o.transform().setLocalScale(c.scale);
+        o.addComponent<MeshFilter>().sharedMesh = &mesh;
+        auto& renderer = o.addComponent<MeshRenderer>();
+
+        Bounds b = renderer.worldBounds();
+        EXPECT_TRUE(near(b.center, c.center));
+        EXPECT_TRUE(near(b.extents, c.extents));
+    }
+}
+
+TEST(MeshRenderer, WithoutAFilterTheBoundsAreAnEmptyBoxAtTheObject) {
+    World world;
+    Object& o = world.createObject("bare");
+    o.transform().setPosition({1, 2, 3});
+    o.transform().setLocalScale(Vec3(5));
+    auto& renderer = o.addComponent<MeshRenderer>();
+    Bounds b = renderer.worldBounds();
+    EXPECT_TRUE(near(b.center, {1, 2, 3}));
+    EXPECT_TRUE(near(b.extents, Vec3(0)));
+}
+
+} // namespace
+} // namespace engine
