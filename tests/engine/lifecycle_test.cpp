@@ -349,6 +349,20 @@ TEST_F(Lifecycle, MessagesAndDelayedCallsByName) {
     EXPECT_FALSE(p.isInvoking("AdvTimer"));
 }
 
+TEST_F(Lifecycle, AHandlerMayDestroyItsObjectAtOnce) {
+    Probe& first = probe("target");
+    Probe& second = first.object().addComponent<Probe>(journal);
+    int calls = 0;
+    first.publish("Die", [&](const MessageArg&) {
+        ++calls;
+        world.destroyImmediate(first.object());
+    });
+    second.publish("Die", [&](const MessageArg&) { ++calls; });
+    EXPECT_TRUE(first.object().sendMessage("Die"));
+    EXPECT_EQ(calls, 1) << "the rest of the object is gone";
+    EXPECT_EQ(world.find("target"), nullptr);
+}
+
 TEST_F(Lifecycle, QuitCallsEveryComponentThenStops) {
     probe("a");
     kit.step();

@@ -37,6 +37,7 @@ void Object::attach(std::unique_ptr<Component> component) {
 
 bool Object::sendMessage(std::string_view name, const MessageArg& arg, SendOptions options) {
     bool received = false;
+    Ref<Object> self(this); // a handler may destroy this object at once
     // By index: a handler may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
@@ -46,6 +47,8 @@ bool Object::sendMessage(std::string_view name, const MessageArg& arg, SendOptio
             received = true;
             MessageHandler call = *handler; // the handler may replace itself
             detail::guarded(*this, "a message handler", [&] { call(arg); });
+            if (!self)
+                return true;
         }
     }
     if (!received && options == SendOptions::RequireReceiver)
