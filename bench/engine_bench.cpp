@@ -2,13 +2,12 @@
 // allocations a warm frame makes (the goal is none).
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/engine_bench
+#include "engine/World.h"
+
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
-
-#include <benchmark/benchmark.h>
-
-#include "engine/World.h"
 
 namespace {
 
@@ -22,8 +21,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 

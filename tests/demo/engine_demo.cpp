@@ -2,13 +2,13 @@
 // template every half second, and a timer that reports once a second. Prints its log to standard error.
 //
 //   engine_demo [--frames N] [--fixed-dt S]
+#include "engine/Log.h"
+#include "engine/World.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "engine/Log.h"
-#include "engine/World.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ public:
 protected:
     void Start() override {
         publish("Report", [this](const MessageArg&) {
-            log::info("tick " + std::to_string(int(world().time().time + 0.5)) + " s, sparks " + std::to_string(sparks));
+            log::info("tick " + std::to_string(int(world().time().time + 0.5)) + " s, sparks " +
+                      std::to_string(sparks));
         });
         invoke("Report", 1, 1);
         startRoutine(spawn());
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames && world.running(); ++i)
         world.step(dt);
     auto* director = world.findObjectOfType<Director>();
-    std::printf("demo: %d frames, %d seconds, %d sparks\n", int(world.time().frameCount), int(world.time().time + 0.5),
-                director ? director->sparks : 0);
+    std::printf("demo: %d frames, %d seconds, %d sparks\n", int(world.time().frameCount),
+                int(world.time().time + 0.5), director ? director->sparks : 0);
     return 0;
 }

@@ -1,12 +1,11 @@
 // The frame loop: lifecycle order, builds, deferred destruction, screen loads, by-name calls, quit.
-#include <gtest/gtest.h>
+#include "engine/Gui.h"
+#include "engine/testkit/TestKit.h"
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/Gui.h"
-#include "engine/testkit/TestKit.h"
 
 namespace engine {
 namespace {
@@ -85,7 +84,8 @@ TEST_F(Lifecycle, AfterUpdateServicesRunLastInTheirFixedOrder) {
     for (auto& line : take())
         if (line.ends_with(":AfterUpdate"))
             after.push_back(line);
-    EXPECT_EQ(after, (Journal{"plain:AfterUpdate", "anim:AfterUpdate", "clip:AfterUpdate", "renderer:AfterUpdate"}));
+    EXPECT_EQ(after,
+              (Journal{"plain:AfterUpdate", "anim:AfterUpdate", "clip:AfterUpdate", "renderer:AfterUpdate"}));
 }
 
 TEST_F(Lifecycle, ComponentMadeDuringUpdateStartsBeforeAfterUpdateAndUpdatesNextFrame) {
@@ -97,11 +97,11 @@ TEST_F(Lifecycle, ComponentMadeDuringUpdateStartsBeforeAfterUpdateAndUpdatesNext
     };
     take();
     kit.step();
-    EXPECT_EQ(take(), (Journal{"maker:Update", "late:OnCreate", "late:OnEnable", "late:Start", "maker:AfterUpdate",
-                               "late:AfterUpdate", "maker:OnGui", "late:OnGui"}));
+    EXPECT_EQ(take(), (Journal{"maker:Update", "late:OnCreate", "late:OnEnable", "late:Start",
+                               "maker:AfterUpdate", "late:AfterUpdate", "maker:OnGui", "late:OnGui"}));
     kit.step();
-    EXPECT_EQ(take(), (Journal{"maker:Update", "late:Update", "maker:AfterUpdate", "late:AfterUpdate", "maker:OnGui",
-                               "late:OnGui"}));
+    EXPECT_EQ(take(), (Journal{"maker:Update", "late:Update", "maker:AfterUpdate", "late:AfterUpdate",
+                               "maker:OnGui", "late:OnGui"}));
 }
 
 TEST_F(Lifecycle, TemplateCreatesAfterTheWholeBuildAndStartsLater) {
@@ -142,8 +142,8 @@ TEST_F(Lifecycle, NestedInstantiateInsideCreateFinishesFirst) {
             journal.push_back("after-instantiate");
         };
     });
-    EXPECT_EQ(take(), (Journal{"scene:OnCreate", "MainDataFile:OnCreate", "MainDataFile:OnEnable", "after-instantiate",
-                               "scene:OnEnable"}));
+    EXPECT_EQ(take(), (Journal{"scene:OnCreate", "MainDataFile:OnCreate", "MainDataFile:OnEnable",
+                               "after-instantiate", "scene:OnEnable"}));
 }
 
 TEST_F(Lifecycle, DisabledAndInactiveComponents) {
@@ -224,8 +224,10 @@ TEST_F(Lifecycle, DestroyImmediateAndComponentDestroy) {
 }
 
 TEST_F(Lifecycle, ScreenLoadsKeepSurvivors) {
-    world.registerScreen("title", [&](World& w) { w.createObject("title-thing").addComponent<Probe>(journal); });
-    world.registerScreen("game2", [&](World& w) { w.createObject("game-thing").addComponent<Probe>(journal); });
+    world.registerScreen("title",
+                         [&](World& w) { w.createObject("title-thing").addComponent<Probe>(journal); });
+    world.registerScreen("game2",
+                         [&](World& w) { w.createObject("game-thing").addComponent<Probe>(journal); });
     ASSERT_TRUE(world.loadScreenNow("title"));
     Probe& app = probe("MainDataFile");
     world.keepAcrossScreens(app.object());
@@ -250,7 +252,8 @@ TEST_F(Lifecycle, ScreenLoadsKeepSurvivors) {
     kit.step();
     j = take();
     auto at = [&](const char* s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
-    EXPECT_LT(at("MainDataFile:Update"), at("game-thing:Update")) << "survivors keep their place in the update order";
+    EXPECT_LT(at("MainDataFile:Update"), at("game-thing:Update"))
+        << "survivors keep their place in the update order";
 }
 
 TEST_F(Lifecycle, LastLoadOfAFrameWins) {

@@ -1,16 +1,14 @@
 // The log: levels, the file format, muted hot-path lines, and lines from several threads.
-#include <gtest/gtest.h>
+#include "engine/Log.h"
+#include "engine/World.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <vector>
-
 #include <unistd.h>
-
-#include "engine/Log.h"
-#include "engine/World.h"
+#include <vector>
 
 namespace engine {
 namespace {
@@ -47,8 +45,9 @@ TEST_F(LogTest, FileGetsLevelAndTextAndContext) {
     log::warning("slow frame");
     log::error("Failed to find clip shader named x (Clipping)", &o);
     log::setFile({});
-    EXPECT_EQ(fileLines(), (std::vector<std::string>{"info conn done/", "warning slow frame",
-                                                     "error Failed to find clip shader named x (Clipping) (MainDataFile)"}));
+    EXPECT_EQ(fileLines(), (std::vector<std::string>{
+                               "info conn done/", "warning slow frame",
+                               "error Failed to find clip shader named x (Clipping) (MainDataFile)"}));
     auto lines = log::captured();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].level, LogLevel::Error);

@@ -5,6 +5,7 @@
 #include "engine/Shader.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/testkit/TestKit.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,20 +17,8 @@ namespace {
 
 class CapturedLog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        log::setCapture(true);
-        log::clearCaptured();
-    }
-    void TearDown() override {
-        log::clearCaptured();
-        log::setCapture(false);
-    }
-    static std::size_t errorCount() {
-        std::size_t n = 0;
-        for (const LogLine& l : log::captured())
-            n += l.level == LogLevel::Error;
-        return n;
-    }
+    testkit::LogCapture capture;
+    static std::size_t errorCount() { return testkit::LogCapture::count(LogLevel::Error); }
 };
 
 using Shaders = CapturedLog;

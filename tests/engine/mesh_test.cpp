@@ -4,6 +4,7 @@
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
+#include "engine/testkit/TestKit.h"
 
 #include <algorithm>
 #include <functional>
@@ -34,14 +35,7 @@ std::vector<std::uint32_t> indicesOf(const Mesh& m) {
 
 class CapturedLog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        log::setCapture(true);
-        log::clearCaptured();
-    }
-    void TearDown() override {
-        log::clearCaptured();
-        log::setCapture(false);
-    }
+    testkit::LogCapture capture;
     static std::vector<LogLine> errors() {
         std::vector<LogLine> out;
         for (const LogLine& l : log::captured())

@@ -1,12 +1,11 @@
 // Pointer callbacks: a press over a collider reaches that object; the release reaches it wherever it is.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/testkit/TestKit.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {

@@ -1,12 +1,11 @@
 // Routines that wait: seconds, frames, end of frame; their lifetime follows their component.
-#include <gtest/gtest.h>
+#include "engine/Gui.h"
+#include "engine/testkit/TestKit.h"
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/Gui.h"
-#include "engine/testkit/TestKit.h"
 
 namespace engine {
 namespace {
@@ -46,7 +45,8 @@ TEST_F(Routines, RunAtOnceUpToTheFirstWaitThenResumeBetweenUpdateAndAfterUpdate)
     EXPECT_EQ(journal, (std::vector<std::string>{"first"}));
     journal.clear();
     kit.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"Update", "second", "AfterUpdate", "OnGui", "end of frame"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Update", "second", "AfterUpdate", "OnGui", "end of frame"}));
 }
 
 TEST_F(Routines, WaitSecondsFollowsTheGameClock) {

@@ -1,9 +1,8 @@
 // Transforms: re-parenting, local/world round trips, the changed flag, Euler read-back, turning.
-#include <gtest/gtest.h>
+#include "engine/World.h"
 
 #include <glm/gtc/epsilon.hpp>
-
-#include "engine/World.h"
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -13,8 +12,8 @@ constexpr float kEps = 1e-4f;
 ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = kEps) {
     if (glm::all(glm::epsilonEqual(a, b, eps)))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 class Transforms : public ::testing::Test {
@@ -90,11 +89,27 @@ TEST_F(Transforms, ChangedFlagCoversSelfAncestorsAndReparenting) {
     };
     const Case cases[] = {
         {"nothing", [] {}, false, false},
-        {"own move", [&] { leaf.setLocalPosition({1, 0, 0}); }, true, false},
-        {"grandparent turn", [&] { root.setLocalEulerAngles({0, 10, 0}); }, true, false},
-        {"parent scale", [&] { mid.setLocalScale({3, 3, 3}); }, true, false},
+        {"own move",
+         [&] {
+             leaf.setLocalPosition({1, 0, 0});
+         },
+         true, false},
+        {"grandparent turn",
+         [&] {
+             root.setLocalEulerAngles({0, 10, 0});
+         },
+         true, false},
+        {"parent scale",
+         [&] {
+             mid.setLocalScale({3, 3, 3});
+         },
+         true, false},
         {"re-parent", [&] { leaf.setParent(&other); }, true, false},
-        {"sibling move", [&] { other.setPosition({0, 5, 0}); }, true, true}, // leaf now lives under other
+        {"sibling move",
+         [&] {
+             other.setPosition({0, 5, 0});
+         },
+         true, true}, // leaf now lives under other
     };
     for (const Case& c : cases) {
         lower();
@@ -119,11 +134,8 @@ TEST_F(Transforms, EulerAnglesReadBackInSignedRanges) {
     };
     const Case cases[] = {
         {{-10, 0, 0}, {-10, 0, 0}}, // an upward tilt stays negative, so a clamp at 4 degrees catches it
-        {{4, 0, 0}, {4, 0, 0}},
-        {{350, 0, 0}, {-10, 0, 0}},
-        {{30, 200, 0}, {30, -160, 0}},
-        {{0, 0, 270}, {0, 0, -90}},
-        {{20, 30, 40}, {20, 30, 40}},
+        {{4, 0, 0}, {4, 0, 0}},     {{350, 0, 0}, {-10, 0, 0}},   {{30, 200, 0}, {30, -160, 0}},
+        {{0, 0, 270}, {0, 0, -90}}, {{20, 30, 40}, {20, 30, 40}},
     };
     Transform& t = make("t");
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "engine/EngineObject.h"
 #include "engine/Texture2D.h"
 #include "engine/Types.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

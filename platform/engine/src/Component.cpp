@@ -1,17 +1,21 @@
 #include "engine/Component.h"
 
-#include <algorithm>
-
 #include "engine/Object.h"
 #include "engine/World.h"
+
+#include <algorithm>
 
 namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
@@ -37,15 +41,22 @@ const MessageHandler* Component::findHandler(std::string_view name) const {
     return nullptr;
 }
 
-RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine) {
+    return world().startRoutine(*this, std::move(routine));
+}
 
-void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
+void Component::stopRoutine(RoutineId id) {
+    world().stopRoutine(id);
+}
 
-void Component::stopAllRoutines() { world().stopRoutines(*this); }
+void Component::stopAllRoutines() {
+    world().stopRoutines(*this);
+}
 
 void Component::invoke(std::string name, double delay, double interval) {
     World& w = world();
-    w.invocations_.push_back({this, std::move(name), w.time_.time + std::max(delay, 0.0), std::max(interval, 0.0)});
+    w.invocations_.push_back(
+        {this, std::move(name), w.time_.time + std::max(delay, 0.0), std::max(interval, 0.0)});
 }
 
 void Component::cancelInvoke(std::string_view name) {

@@ -9,8 +9,11 @@ std::atomic<InstanceId> nextId{1};
 }
 
 EngineObject::EngineObject(std::string name)
-    : token_(std::make_shared<detail::LifeToken>(detail::LifeToken{this, nextId++})), name_(std::move(name)) {}
+    : token_(std::make_shared<detail::LifeToken>(detail::LifeToken{this, nextId++})), name_(std::move(name)) {
+}
 
-EngineObject::~EngineObject() { token_->target = nullptr; }
+EngineObject::~EngineObject() {
+    token_->target = nullptr;
+}
 
 } // namespace engine

@@ -1,16 +1,15 @@
 // Guard.h — runs a hook so that a failure inside it is logged and ends only that hook.
 #pragma once
 
-#include <exception>
-#include <string>
-
 #include "engine/Log.h"
 #include "engine/Object.h"
 
+#include <exception>
+#include <string>
+
 namespace engine::detail {
 
-template <class Fn>
-void guarded(const Object& object, const char* hook, Fn&& fn) {
+template <class Fn> void guarded(const Object& object, const char* hook, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {

@@ -1,14 +1,13 @@
 #include "engine/Log.h"
 
+#include "engine/EngineObject.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
-
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
-
-#include "engine/EngineObject.h"
 
 namespace engine {
 
@@ -86,9 +85,15 @@ void write(LogLevel level, std::string_view text, const EngineObject* context) {
     }
 }
 
-void info(std::string_view text, const EngineObject* context) { write(LogLevel::Info, text, context); }
-void warning(std::string_view text, const EngineObject* context) { write(LogLevel::Warning, text, context); }
-void error(std::string_view text, const EngineObject* context) { write(LogLevel::Error, text, context); }
+void info(std::string_view text, const EngineObject* context) {
+    write(LogLevel::Info, text, context);
+}
+void warning(std::string_view text, const EngineObject* context) {
+    write(LogLevel::Warning, text, context);
+}
+void error(std::string_view text, const EngineObject* context) {
+    write(LogLevel::Error, text, context);
+}
 
 bool setFile(const std::filesystem::path& file) {
     State& s = state();
@@ -143,10 +148,13 @@ std::vector<LogLine> captured() {
 std::size_t countCaptured(std::string_view text) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    return std::size_t(std::count_if(s.lines.begin(), s.lines.end(), [&](const LogLine& l) { return l.text == text; }));
+    return std::size_t(
+        std::count_if(s.lines.begin(), s.lines.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
-bool wasCaptured(std::string_view text) { return countCaptured(text) > 0; }
+bool wasCaptured(std::string_view text) {
+    return countCaptured(text) > 0;
+}
 
 void clearCaptured() {
     State& s = state();

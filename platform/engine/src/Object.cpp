@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Object::Object(World& world, std::string name) : EngineObject(std::move(name)), world_(&world), transform_(*this) {}
+Object::Object(World& world, std::string name)
+    : EngineObject(std::move(name)), world_(&world), transform_(*this) {}
 
 Object::~Object() = default;
 

@@ -20,7 +20,9 @@ void Texture2D::setPixel(int x, int y, Color32 c) {
     pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = c;
 }
 
-void Texture2D::fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture2D::fill(Color32 c) {
+    std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 bool Texture2D::setPixels(int x, int y, int w, int h, std::span<const Color32> pixels) {
     if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_ ||

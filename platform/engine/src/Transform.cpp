@@ -1,12 +1,11 @@
 #include "engine/Transform.h"
 
-#include <algorithm>
-
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/EngineMath.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
@@ -119,7 +118,9 @@ Transform& Transform::root() {
     return *t;
 }
 
-Vec3 Transform::localEulerAngles() const { return math::quatToEuler(localRotation_); }
+Vec3 Transform::localEulerAngles() const {
+    return math::quatToEuler(localRotation_);
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -136,25 +137,37 @@ void Transform::setLocalScale(Vec3 s) {
     markDirty();
 }
 
-void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::eulerToQuat(degrees)); }
+void Transform::setLocalEulerAngles(Vec3 degrees) {
+    setLocalRotation(math::eulerToQuat(degrees));
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 Quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Transform::eulerAngles() const { return math::quatToEuler(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    return math::quatToEuler(rotation());
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+void Transform::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
 
 void Transform::setRotation(Quat q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-void Transform::setEulerAngles(Vec3 degrees) { setRotation(math::eulerToQuat(degrees)); }
+void Transform::setEulerAngles(Vec3 degrees) {
+    setRotation(math::eulerToQuat(degrees));
+}
 
 const Mat4& Transform::localToWorld() const {
     if (worldDirty_) {
@@ -166,32 +179,43 @@ const Mat4& Transform::localToWorld() const {
     return localToWorld_;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorld() * Vec4(p, 1));
+}
 
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1));
+}
 
-Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
+Vec3 Transform::transformDirection(Vec3 d) const {
+    return rotation() * d;
+}
 
-Vec3 Transform::inverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+Vec3 Transform::inverseTransformDirection(Vec3 d) const {
+    return glm::inverse(rotation()) * d;
+}
 
-Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0)); }
+Vec3 Transform::transformVector(Vec3 v) const {
+    return Vec3(localToWorld() * Vec4(v, 0));
+}
 
 void Transform::translate(Vec3 delta, Space space) {
     setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
 }
 
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
-    Quat q = math::eulerToQuat(eulerDegrees);
-    if (space == Space::Self)
-        setLocalRotation(localRotation_ * q);
-    else
-        setRotation(q * rotation());
+    turn(math::eulerToQuat(eulerDegrees), space);
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
-    Quat q = math::angleAxis(degrees, axis);
+    turn(math::angleAxis(degrees, axis), space);
+}
+
+void Transform::turn(Quat q, Space space) {
     if (space == Space::Self)
         setLocalRotation(localRotation_ * q);
     else

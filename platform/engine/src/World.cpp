@@ -1,13 +1,13 @@
 #include "engine/World.h"
 
-#include <algorithm>
-#include <exception>
-
 #include "Guard.h"
 #include "Picking.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace engine {
 
@@ -16,8 +16,12 @@ namespace {
 const Time* activeClock = nullptr;
 } // namespace
 
-double detail::routineClock() { return activeClock ? activeClock->time : 0.0; }
-double detail::routineRealClock() { return activeClock ? activeClock->unscaledTime : 0.0; }
+double detail::routineClock() {
+    return activeClock ? activeClock->time : 0.0;
+}
+double detail::routineRealClock() {
+    return activeClock ? activeClock->unscaledTime : 0.0;
+}
 
 World::World() : settings_(Settings::inMemory()) {}
 
@@ -165,9 +169,13 @@ void World::destroy(Component& c) {
     pendingDestroyComponents_.emplace_back(c);
 }
 
-void World::destroyImmediate(Object& object) { destroyNow(object); }
+void World::destroyImmediate(Object& object) {
+    destroyNow(object);
+}
 
-void World::destroyImmediate(Component& c) { destroyComponentNow(c); }
+void World::destroyImmediate(Component& c) {
+    destroyComponentNow(c);
+}
 
 void World::tearDown(Component& c) {
     if (c.tornDown_)
@@ -191,7 +199,8 @@ void World::tearDown(Component& c) {
 void World::destroyComponentNow(Component& c) {
     Object& o = c.object();
     tearDown(c);
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end())
         o.components_.erase(it);
 }
@@ -229,7 +238,9 @@ void World::removeObjectRecord(Object& object) {
     owned.reset();
 }
 
-void World::keepAcrossScreens(Object& object) { object.transform().root().object().keptAcrossScreens_ = true; }
+void World::keepAcrossScreens(Object& object) {
+    object.transform().root().object().keptAcrossScreens_ = true;
+}
 
 // ---------------------------------------------------------------- templates, screens, assets
 
@@ -237,7 +248,9 @@ void World::registerTemplate(std::string path, TemplateBuilder builder) {
     templates_[std::move(path)] = std::move(builder);
 }
 
-bool World::hasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
+bool World::hasTemplate(std::string_view path) const {
+    return templates_.find(path) != templates_.end();
+}
 
 Object* World::instantiate(std::string_view path) {
     auto it = templates_.find(path);
@@ -267,7 +280,9 @@ Object* World::instantiate(std::string_view path, Vec3 position, Quat rotation) 
     return root;
 }
 
-void World::registerScreen(std::string name, ScreenBuilder builder) { screens_[std::move(name)] = std::move(builder); }
+void World::registerScreen(std::string name, ScreenBuilder builder) {
+    screens_[std::move(name)] = std::move(builder);
+}
 
 void World::loadScreen(std::string_view name) {
     if (screens_.find(name) == screens_.end()) {
@@ -356,26 +371,34 @@ void World::registerCamera(Camera& camera) {
         cameras_.push_back(&camera);
 }
 
-void World::unregisterCamera(Camera& camera) { std::erase(cameras_, &camera); }
+void World::unregisterCamera(Camera& camera) {
+    std::erase(cameras_, &camera);
+}
 
 void World::registerCollider(Collider& collider) {
     if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end())
         colliders_.push_back(&collider);
 }
 
-void World::unregisterCollider(Collider& collider) { std::erase(colliders_, &collider); }
+void World::unregisterCollider(Collider& collider) {
+    std::erase(colliders_, &collider);
+}
 
 void World::setSettings(std::unique_ptr<Settings> settings) {
     settings_ = settings ? std::move(settings) : Settings::inMemory();
 }
 
-void World::setGui(Gui* gui) { gui_ = gui ? gui : &headlessGui_; }
+void World::setGui(Gui* gui) {
+    gui_ = gui ? gui : &headlessGui_;
+}
 
 void World::setScreenSize(int width, int height) {
     screenSize_ = {float(std::max(width, 1)), float(std::max(height, 1))};
 }
 
-void World::setTimeScale(float scale) { time_.timeScale = std::clamp(scale, 0.0f, 100.0f); }
+void World::setTimeScale(float scale) {
+    time_.timeScale = std::clamp(scale, 0.0f, 100.0f);
+}
 
 // ---------------------------------------------------------------- routines and delayed calls
 
@@ -424,7 +447,8 @@ bool World::resume(RoutineSlot& slot) {
             log::error(std::string(e.what()) + " (in a routine of " + slot.owner->object().name() + ")",
                        &slot.owner->object());
         } catch (...) {
-            log::error("Unknown failure (in a routine of " + slot.owner->object().name() + ")", &slot.owner->object());
+            log::error("Unknown failure (in a routine of " + slot.owner->object().name() + ")",
+                       &slot.owner->object());
         }
         stop = true;
     }
@@ -529,8 +553,9 @@ void World::step(float dt) {
     dt = std::max(dt, 0.0f);
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
-    time_.smoothDeltaTime = time_.frameCount == 0 ? time_.deltaTime
-                                                  : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
+    time_.smoothDeltaTime = time_.frameCount == 0
+                                ? time_.deltaTime
+                                : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     time_.realtimeSinceStartup += dt;
@@ -580,7 +605,8 @@ void World::updatePhase() {
 void World::afterUpdatePhase() {
     for (int order = int(AfterUpdateOrder::Normal); order <= int(AfterUpdateOrder::Renderer); ++order) {
         for (std::size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && c->live_ && c->started_ && int(c->afterUpdateOrder()) == order)
+            if (Component* c = components_[i];
+                c && c->live_ && c->started_ && int(c->afterUpdateOrder()) == order)
                 detail::guarded(c->object(), "AfterUpdate", [&] { c->AfterUpdate(); });
         runStarts();
     }

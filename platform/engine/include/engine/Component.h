@@ -16,13 +16,13 @@
 // A hook that throws is logged as an error; the frame goes on.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/EngineObject.h"
 #include "engine/Message.h"
 #include "engine/Routine.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -92,13 +92,13 @@ private:
 
     Object* object_ = nullptr;
     std::vector<std::pair<std::string, MessageHandler>> handlers_;
-    std::size_t slot_ = 0;   // index in the world's component list
+    std::size_t slot_ = 0; // index in the world's component list
     bool enabled_ = true;
-    bool created_ = false;   // OnCreate has run
-    bool live_ = false;      // OnEnable has run without a later OnDisable
+    bool created_ = false; // OnCreate has run
+    bool live_ = false;    // OnEnable has run without a later OnDisable
     bool started_ = false;
     bool startQueued_ = false;
-    bool tornDown_ = false;  // OnDisable/OnDestroy have run
+    bool tornDown_ = false; // OnDisable/OnDestroy have run
 };
 
 } // namespace engine

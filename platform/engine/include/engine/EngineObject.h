@@ -6,6 +6,8 @@
 // they name the same live target; every ref to a destroyed target equals none.
 #pragma once
 
+#include "engine/Flags.h"
+
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -30,13 +32,7 @@ enum class HideFlags : std::uint32_t {
     DontSave = 52,
     HideAndDontSave = 61,
 };
-constexpr HideFlags operator|(HideFlags a, HideFlags b) {
-    return HideFlags(std::uint32_t(a) | std::uint32_t(b));
-}
-constexpr HideFlags operator&(HideFlags a, HideFlags b) {
-    return HideFlags(std::uint32_t(a) & std::uint32_t(b));
-}
-constexpr bool any(HideFlags f) { return f != HideFlags::None; }
+template <> struct EnableFlags<HideFlags> : std::true_type {};
 
 class EngineObject;
 
@@ -78,16 +74,14 @@ private:
 };
 
 // A non-owning reference that reads as none once its target is destroyed.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target), token_(target ? target->lifeToken() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return token_ && token_->target ? ptr_ : nullptr; }
     T* operator->() const {
@@ -102,10 +96,7 @@ public:
     void reset() { *this = Ref(); }
 
     // The target seen as another type; none when it is not one.
-    template <class U>
-    Ref<U> as() const {
-        return Ref<U>(dynamic_cast<U*>(get()));
-    }
+    template <class U> Ref<U> as() const { return Ref<U>(dynamic_cast<U*>(get())); }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
@@ -117,7 +108,8 @@ private:
 
 } // namespace engine
 
-template <class T>
-struct std::hash<engine::Ref<T>> {
-    std::size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<engine::InstanceId>{}(r.id()); }
+template <class T> struct std::hash<engine::Ref<T>> {
+    std::size_t operator()(const engine::Ref<T>& r) const noexcept {
+        return std::hash<engine::InstanceId>{}(r.id());
+    }
 };

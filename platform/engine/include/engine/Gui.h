@@ -6,18 +6,28 @@
 // The desktop draws with OpenGL; HeadlessGui records the calls so tests can read them.
 #pragma once
 
+#include "engine/EngineObject.h"
+#include "engine/Types.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/EngineObject.h"
-#include "engine/Types.h"
 
 namespace engine {
 
 class Texture2D;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct GuiStyle {
     Color textColor = Color::white();
@@ -59,8 +69,8 @@ class HeadlessGui : public Gui {
 public:
     struct Call {
         enum class Kind { Texture, Label, TextField } kind;
-        Rect rect;     // in pixels (GUI units times scale)
-        Color tint;    // the colour in effect
+        Rect rect;  // in pixels (GUI units times scale)
+        Color tint; // the colour in effect
         std::string text;
         Ref<const Texture2D> texture;
     };
@@ -77,7 +87,9 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
 
 private:
-    Rect toPixels(const Rect& r) const { return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y}; }
+    Rect toPixels(const Rect& r) const {
+        return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
+    }
     std::vector<Call> calls_;
     std::string pending_;
 };

@@ -5,21 +5,64 @@
 // Pointer positions are screen pixels with (0, 0) at the bottom left.
 #pragma once
 
+#include "engine/Types.h"
+
 #include <array>
 #include <bitset>
 #include <string>
 #include <vector>
 
-#include "engine/Types.h"
-
 namespace engine {
 
 enum class Key {
     Unknown,
-    Escape, Backspace, Return, Tab, Space, Minus, Equals,
-    Left, Right, Up, Down,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Escape,
+    Backspace,
+    Return,
+    Tab,
+    Space,
+    Minus,
+    Equals,
+    Left,
+    Right,
+    Up,
+    Down,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
     Count
 };
 

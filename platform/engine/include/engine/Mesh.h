@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/EngineObject.h"
+#include "engine/Flags.h"
 #include "engine/Types.h"
 
 #include <cstdint>
@@ -36,24 +37,7 @@ enum class MeshArrays : std::uint8_t {
     Triangles = 16,
     All = 31,
 };
-constexpr MeshArrays operator|(MeshArrays a, MeshArrays b) {
-    return MeshArrays(std::uint8_t(a) | std::uint8_t(b));
-}
-constexpr MeshArrays operator&(MeshArrays a, MeshArrays b) {
-    return MeshArrays(std::uint8_t(a) & std::uint8_t(b));
-}
-constexpr MeshArrays operator~(MeshArrays a) {
-    return MeshArrays(~std::uint8_t(a) & std::uint8_t(MeshArrays::All));
-}
-constexpr MeshArrays& operator|=(MeshArrays& a, MeshArrays b) {
-    return a = a | b;
-}
-constexpr MeshArrays& operator&=(MeshArrays& a, MeshArrays b) {
-    return a = a & b;
-}
-constexpr bool any(MeshArrays a) {
-    return a != MeshArrays::None;
-}
+template <> struct EnableFlags<MeshArrays> : std::true_type {};
 
 class Mesh : public EngineObject {
 public:

@@ -1,11 +1,11 @@
 // Message.h — calls by name: a component publishes handlers under names; objects deliver to them.
 #pragma once
 
+#include "engine/EngineObject.h"
+
 #include <functional>
 #include <string>
 #include <variant>
-
-#include "engine/EngineObject.h"
 
 namespace engine {
 

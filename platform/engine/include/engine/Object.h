@@ -4,16 +4,16 @@
 // components. Searches for components skip inactive objects unless asked otherwise.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/EngineObject.h"
+#include "engine/Message.h"
+#include "engine/Transform.h"
+
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Component.h"
-#include "engine/EngineObject.h"
-#include "engine/Message.h"
-#include "engine/Transform.h"
 
 namespace engine {
 
@@ -39,8 +39,7 @@ public:
     void setActive(bool active);
 
     // Makes a component, attaches it, and (outside a build) runs its OnCreate and OnEnable at once.
-    template <class T, class... Args>
-    T& addComponent(Args&&... args) {
+    template <class T, class... Args> T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         attach(std::move(owned));
@@ -50,15 +49,13 @@ public:
     std::span<const std::unique_ptr<Component>> components() const { return components_; }
 
     // The first component of type T (or derived from it) on this object, none when absent.
-    template <class T>
-    T* getComponent() const {
+    template <class T> T* getComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying())
                 return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponents() const {
+    template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying())
@@ -66,8 +63,7 @@ public:
         return out;
     }
     // Depth first from this object, children in order; inactive objects only when asked.
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         visit(includeInactive, [&](const Object& o) {
             found = o.getComponent<T>();
@@ -75,8 +71,7 @@ public:
         });
         return found;
     }
-    template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         visit(includeInactive, [&](const Object& o) {
             for (T* t : o.getComponents<T>())
@@ -86,8 +81,7 @@ public:
         return out;
     }
     // This object first, then its ancestors.
-    template <class T>
-    T* getComponentInParent() const {
+    template <class T> T* getComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
             if (T* c = t->object().getComponent<T>())
                 return c;
@@ -105,8 +99,7 @@ private:
 
     void attach(std::unique_ptr<Component> component);
     // Calls fn on this object and its descendants until fn returns false.
-    template <class Fn>
-    bool visit(bool includeInactive, Fn&& fn) const {
+    template <class Fn> bool visit(bool includeInactive, Fn&& fn) const {
         if (!includeInactive && !activeInHierarchy_)
             return true;
         if (!fn(*this))

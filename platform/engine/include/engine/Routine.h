@@ -34,7 +34,9 @@ public:
         std::function<bool()> predicate; // for WaitKind::Until
         std::exception_ptr failure;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -96,13 +98,21 @@ struct WaitAwaiter {
 } // namespace detail
 
 // Resumes in the first routine phase at which the game clock has advanced by `seconds`.
-inline detail::WaitAwaiter waitSeconds(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline detail::WaitAwaiter waitSeconds(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 // Like waitSeconds, on the unscaled clock.
-inline detail::WaitAwaiter waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
+inline detail::WaitAwaiter waitRealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds, {}};
+}
 // Resumes in the next frame's routine phase.
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
 // Resumes after this frame's GUI pass.
-inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
 // Resumes in the first routine phase (from the next frame on) where `condition` holds.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {WaitKind::Until, 0, std::move(condition)};

@@ -1,12 +1,12 @@
 // Texture2D.h — an RGBA8 image the renderer uploads; pixel rows run from the bottom row up.
 #pragma once
 
+#include "engine/EngineObject.h"
+#include "engine/Types.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "engine/EngineObject.h"
-#include "engine/Types.h"
 
 namespace engine {
 

@@ -6,12 +6,12 @@
 // with x in [−90, 90] and y, z in (−180, 180], so an upward tilt of 10° reads as −10, never 350.
 #pragma once
 
+#include "engine/Types.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "engine/Types.h"
 
 namespace engine {
 
@@ -91,6 +91,7 @@ public:
 
 private:
     void markDirty();
+    void turn(Quat q, Space space);
     void markMatrixDirty();
     void detachFromParent();
 

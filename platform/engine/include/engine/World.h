@@ -18,6 +18,13 @@
 // last one wins; an unknown name logs an error and changes nothing.
 #pragma once
 
+#include "engine/Device.h"
+#include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,13 +32,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Device.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/Time.h"
 
 namespace engine {
 
@@ -78,8 +78,7 @@ public:
 
     // ---- assets
     // An asset made at run time, owned by the world until destroyAsset.
-    template <class T, class... Args>
-    T& createAsset(Args&&... args) {
+    template <class T, class... Args> T& createAsset(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         assets_.push_back(std::move(owned));
@@ -87,10 +86,7 @@ public:
     }
     // An asset others load by path ("sound/ok", "font/main"); replaces an earlier one at that path.
     EngineObject& addResource(std::string path, std::unique_ptr<EngineObject> asset);
-    template <class T>
-    T* load(std::string_view path) const {
-        return dynamic_cast<T*>(findResource(path));
-    }
+    template <class T> T* load(std::string_view path) const { return dynamic_cast<T*>(findResource(path)); }
     EngineObject* findResource(std::string_view path) const;
     void destroyAsset(EngineObject& asset);
 
@@ -98,16 +94,14 @@ public:
     Object* find(std::string_view name) const;
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
-    template <class T>
-    T* findObjectOfType(bool includeInactive = false) const {
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_)
             if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
                 if (T* c = o->getComponent<T>())
                     return c;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : objects_)
             if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
@@ -198,10 +192,10 @@ private:
     void cancelInvocations(Component& owner);
     bool resume(RoutineSlot& slot);
 
-    std::vector<std::unique_ptr<Object>> objects_;    // creation order; the whole hierarchy
-    std::vector<Component*> components_;              // creation order; holes are destroyed components
+    std::vector<std::unique_ptr<Object>> objects_; // creation order; the whole hierarchy
+    std::vector<Component*> components_;           // creation order; holes are destroyed components
     std::vector<Ref<Component>> startQueue_;
-    std::vector<Ref<Component>> pendingCreate_;       // attached during a build
+    std::vector<Ref<Component>> pendingCreate_; // attached during a build
     int buildDepth_ = 0;
     std::vector<Ref<Object>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

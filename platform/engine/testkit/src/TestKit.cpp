@@ -2,15 +2,16 @@
 
 namespace engine::testkit {
 
-TestWorld::TestWorld(float frameSeconds) : dt_(frameSeconds) {
-    log::setCapture(true);
-    log::clearCaptured();
+std::size_t LogCapture::count(LogLevel level) {
+    std::size_t n = 0;
+    for (const LogLine& line : log::captured())
+        n += line.level == level;
+    return n;
 }
 
-TestWorld::~TestWorld() {
-    log::setCapture(false);
-    log::clearCaptured();
-}
+TestWorld::TestWorld(float frameSeconds) : dt_(frameSeconds) {}
+
+TestWorld::~TestWorld() = default;
 
 void TestWorld::step(int frames) {
     for (int i = 0; i < frames; ++i)
@@ -39,9 +40,13 @@ void TestWorld::press(Vec2 screenPoint) {
     world_.input().pressButton(0);
 }
 
-void TestWorld::moveTo(Vec2 screenPoint) { world_.input().setPointer(screenPoint); }
+void TestWorld::moveTo(Vec2 screenPoint) {
+    world_.input().setPointer(screenPoint);
+}
 
-void TestWorld::release() { world_.input().releaseButton(0); }
+void TestWorld::release() {
+    world_.input().releaseButton(0);
+}
 
 void TestWorld::pressKey(Key key) {
     world_.input().pressKey(key);

@@ -7,14 +7,32 @@
 //   EXPECT_TRUE(t.logged("Hello"));
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include <string_view>
+#include <vector>
+
 namespace engine::testkit {
+
+// Captures the log for its lifetime, starting empty; a test fixture member or a local.
+class LogCapture {
+public:
+    LogCapture() {
+        log::setCapture(true);
+        log::clearCaptured();
+    }
+    ~LogCapture() {
+        log::clearCaptured();
+        log::setCapture(false);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Captured lines of this level.
+    static std::size_t count(LogLevel level);
+};
 
 class TestWorld {
 public:
@@ -33,9 +51,9 @@ public:
 
     // Pointer at a screen pixel (origin bottom left): pressed for one frame, released in the next.
     void tap(Vec2 screenPoint);
-    void press(Vec2 screenPoint);    // the press is seen in the next frame
+    void press(Vec2 screenPoint); // the press is seen in the next frame
     void moveTo(Vec2 screenPoint);
-    void release();                  // the release is seen in the next frame
+    void release(); // the release is seen in the next frame
     // A key that goes down in one frame and up in the next.
     void pressKey(Key key);
 
@@ -48,6 +66,7 @@ public:
     void clearLogs() { log::clearCaptured(); }
 
 private:
+    LogCapture capture_;
     World world_;
     float dt_;
 };
