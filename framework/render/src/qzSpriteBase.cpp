@@ -1,0 +1,100 @@
+// qzSpriteBase.cpp — the common sprite setters and their update bits.
+#include "render/qzSpriteBase.h"
+
+namespace qz2D {
+
+void qzSpriteBase::customSize(bool value) {
+    customSize_ = value;
+    updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+void qzSpriteBase::width(float value) {
+    if (width_ == value)
+        return;
+    width_ = value;
+    updateFlags_ |= qzUpdateFlags::Vertex;
+    customSize(true);
+}
+
+void qzSpriteBase::height(float value) {
+    if (height_ == value)
+        return;
+    height_ = value;
+    updateFlags_ |= qzUpdateFlags::Vertex;
+    customSize(true);
+}
+
+void qzSpriteBase::anchor(Anchor value) {
+    if (anchor_ == value)
+        return;
+    anchor_ = value;
+    updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+void qzSpriteBase::color(engine::Color value) {
+    if (color_ == value)
+        return;
+    color_ = value;
+    updateFlags_ |= qzUpdateFlags::Color;
+}
+
+void qzSpriteBase::offset(engine::Vec2 value) {
+    if (offset_ == value)
+        return;
+    offset_ = value;
+    updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+void qzSpriteBase::shear(engine::Vec2 value) {
+    if (shear_ == value)
+        return;
+    shear_ = value;
+    updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+void qzSpriteBase::shader(engine::Shader* value) {
+    if (shader_.get() == value)
+        return;
+    shader_ = value;
+    UpdateMaterial();
+}
+
+engine::Material* qzSpriteBase::material() {
+    return material_.get();
+}
+
+void qzSpriteBase::useOutline(bool value) {
+    if (useOutline_ == value)
+        return;
+    useOutline_ = value;
+    updateFlags_ |= qzUpdateFlags::All;
+}
+
+void qzSpriteBase::outlineWidth(float value) {
+    if (outlineWidth_ == value)
+        return;
+    outlineWidth_ = value;
+    if (useOutline_)
+        updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+void qzSpriteBase::outlineColor(engine::Color value) {
+    if (outlineColor_ == value)
+        return;
+    outlineColor_ = value;
+    if (useOutline_)
+        updateFlags_ |= qzUpdateFlags::Color;
+}
+
+void qzSpriteBase::OnEnable() {
+    isOnEnabled = true;
+    if (visible())
+        Show();
+}
+
+void qzSpriteBase::OnDisable() {
+    isOnEnabled = false;
+    Hide();
+}
+
+} // namespace qz2D
