@@ -15,6 +15,8 @@ std::atomic<long> allocations{0};
 
 } // namespace
 
+// The hook pairs malloc with free on purpose; the compiler cannot see that it is one allocator.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1))

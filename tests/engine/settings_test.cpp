@@ -195,7 +195,7 @@ TEST_F(SettingsTest, SettingAnotherTypeReplacesTheValue) {
     // Every pair of kinds, also across a flush: the file must not keep the old kind beside the new one.
     const std::vector<Value> kinds = {12, -4.75f, "twelve"s};
     auto key = [](std::size_t from, std::size_t to) {
-        return "k" + std::to_string(from) + std::to_string(to);
+        return std::string("k").append(std::to_string(from)).append(std::to_string(to));
     };
     {
         auto s = openFile();

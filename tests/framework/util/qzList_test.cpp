@@ -16,6 +16,8 @@ std::atomic<long> gAllocations{0};
 } // namespace
 
 // Every heap allocation of this test program goes through here, so a test can count them.
+// The hook pairs malloc with free on purpose; the compiler cannot see that it is one allocator.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++gAllocations;
     if (void* p = std::malloc(size ? size : 1))
