@@ -39,7 +39,7 @@ TEST_F(Shaders, EveryBuiltInIsFoundByItsExactName) {
          3000},
         {"Unlit/Texture", BlendMode::Opaque, false, false, false, false, 2000},
         {"Unlit/Transparent", BlendMode::Alpha, false, false, false, false, 3000},
-        {"Lit/Spot", BlendMode::Opaque, false, false, false, true, 2000},
+        {"Lit/Spot", BlendMode::Opaque, false, true, false, true, 2000},
     };
     EXPECT_EQ(ShaderLibrary::builtIn().all().size(), cases.size()) << "exactly these built-ins";
     for (const Case& c : cases) {

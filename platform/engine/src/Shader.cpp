@@ -46,7 +46,7 @@ ShaderLibrary& ShaderLibrary::builtIn() {
                     {.blend = alpha, .clipping = true, .vertexColorOnly = true});
         library.add("Unlit/Texture", {.blend = BlendMode::Opaque});
         library.add("Unlit/Transparent", {.blend = alpha});
-        library.add("Lit/Spot", {.blend = BlendMode::Opaque, .lit = true});
+        library.add("Lit/Spot", {.blend = BlendMode::Opaque, .vertexColor = true, .lit = true});
         return true;
     }();
     (void)filled;

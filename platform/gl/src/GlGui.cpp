@@ -1,0 +1,389 @@
+#include "gfx/GlGui.h"
+
+#include "Utf8.h"
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gfx {
+
+using engine::Color;
+using engine::Color32;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kFieldPadding = 4; // pixels between the field's edge and its text
+constexpr float kFieldBorder = 1;  // pixels
+constexpr Color kFieldFill{0.08f, 0.08f, 0.1f, 0.85f};
+constexpr Color kFieldEdge{0.6f, 0.6f, 0.65f, 1.0f};
+constexpr Rect kWholeTexture{0, 0, 1, 1};
+
+Color operator*(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Control characters move nothing and have no glyph worth drawing.
+bool printable(char16_t ch) {
+    return ch >= 0x20;
+}
+
+std::vector<std::u16string> splitLines(std::u16string_view text) {
+    std::vector<std::u16string> lines(1);
+    for (char16_t ch : text) {
+        if (ch == u'\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(ch);
+    }
+    return lines;
+}
+
+bool intersect(const Rect& a, const Rect& b, Rect& out) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// Calls fn(glyph, penX) for each glyph of a line, the pen starting at 0; returns the line's width. Pixels
+// are scaled by `stretch` horizontally. Glyphs not in the font texture are skipped (they were requested,
+// so only an overfull texture leaves them out).
+template <class Fn>
+float walkLine(const engine::Font& font, std::u16string_view line, int size, float stretch, Fn&& fn) {
+    float pen = 0;
+    char16_t previous = 0;
+    for (char16_t ch : line) {
+        if (!printable(ch))
+            continue;
+        if (previous)
+            pen += font.kerning(previous, ch, size) * stretch;
+        engine::CharacterInfo info;
+        if (!font.getCharacterInfo(ch, info, size))
+            continue;
+        fn(info, pen);
+        pen += info.advance * stretch;
+        previous = ch;
+    }
+    return pen;
+}
+
+} // namespace
+
+struct GlGui::Line {
+    std::u16string text;
+    float width = 0; // pixels
+    Vec2 pen{0};     // where the line starts on its baseline, pixels from the top left
+};
+
+// One recorded call. Quads keep their texture by Ref, so a texture destroyed before the draw is skipped.
+struct GlGui::Op {
+    enum class Kind { Quad, Text } kind = Kind::Quad;
+    Rect rect;     // Quad: pixels
+    Color32 color; // tint × style colour
+    engine::Ref<const engine::Texture2D> texture;
+    bool white = false;      // Quad: plain white instead of a texture
+    std::vector<Line> lines; // Text
+    int size = 0;            // Text: pixel size of the glyphs
+    float stretch = 1;       // Text: horizontal over vertical GUI scale
+    bool clipped = false;
+    Rect clip; // pixels, when clipped
+};
+
+GlGui::GlGui(const engine::Input* input, std::filesystem::path fontFile)
+    : input_(input), fontFile_(std::move(fontFile)) {}
+
+GlGui::~GlGui() = default;
+
+engine::Font* GlGui::font() const {
+    if (!font_ && !fontFailed_) {
+        font_ = engine::Font::load(fontFile_, "GlGui");
+        if (!font_) {
+            fontFailed_ = true;
+            engine::log::error("GlGui: no font at " + fontFile_.string() + "; text draws nothing");
+        }
+    }
+    return font_.get();
+}
+
+Rect GlGui::toPixels(const Rect& r) const {
+    return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
+}
+
+int GlGui::pixelSize(int fontSize) const {
+    int size = fontSize > 0 ? fontSize : engine::Font::kDefaultSize;
+    return std::max(1, int(std::lround(float(size) * scale.y)));
+}
+
+void GlGui::requestGlyphs(std::u16string_view text, int size) const {
+    std::u16string wanted;
+    for (char16_t ch : text)
+        if (printable(ch))
+            wanted.push_back(ch);
+    if (engine::Font* f = font(); f && !wanted.empty())
+        f->requestCharactersInTexture(wanted, size);
+}
+
+std::vector<GlGui::Line> GlGui::layoutLines(std::u16string_view text, int size) const {
+    std::vector<Line> out;
+    engine::Font* f = font();
+    float stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
+    requestGlyphs(text, size);
+    for (std::u16string& line : splitLines(text)) {
+        float width = f ? walkLine(*f, line, size, stretch, [](const auto&, float) {}) : 0.0f;
+        out.push_back({std::move(line), width, Vec2(0)});
+    }
+    return out;
+}
+
+void GlGui::drawTexture(const Rect& rect, const engine::Texture2D& texture) {
+    Op op;
+    op.rect = toPixels(rect);
+    op.color = engine::toColor32(color);
+    op.texture = &texture;
+    ops_.push_back(std::move(op));
+    finished_ = false;
+}
+
+void GlGui::label(const Rect& rect, std::string_view text, const engine::GuiStyle& style) {
+    engine::Font* f = font();
+    if (!f || text.empty())
+        return;
+    Op op;
+    op.kind = Op::Kind::Text;
+    op.size = pixelSize(style.fontSize);
+    op.stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
+    op.color = engine::toColor32(style.textColor * color);
+    op.lines = layoutLines(utf8::toUtf16(text), op.size);
+
+    Rect r = toPixels(rect);
+    float lineHeight = f->lineHeight(op.size);
+    float ascent = f->ascent(op.size);
+    float block = float(op.lines.size() - 1) * lineHeight + ascent - f->descent(op.size);
+    // Anchors run upper, middle, lower in rows of left, centre, right.
+    int anchor = int(style.alignment);
+    float alignY = float(anchor / 3) * 0.5f;
+    float alignX = float(anchor % 3) * 0.5f;
+    float top = r.y + (r.height - block) * alignY;
+    for (std::size_t i = 0; i < op.lines.size(); ++i) {
+        Line& line = op.lines[i];
+        // Whole pixels keep glyph edges sharp.
+        line.pen = {std::round(r.x + (r.width - line.width) * alignX),
+                    std::round(top + ascent + float(i) * lineHeight)};
+    }
+    ops_.push_back(std::move(op));
+    finished_ = false;
+}
+
+std::string GlGui::textField(const Rect& rect, std::string_view text, int maxLength) {
+    std::size_t limit = maxLength > 0 ? std::size_t(maxLength) : std::string::npos;
+    std::string out = utf8::firstCodePoints(text, limit);
+    if (!fieldTaken_) {
+        fieldTaken_ = true;
+        std::size_t count = utf8::codePoints(out);
+        for (std::size_t i = 0; i < pending_.size();) {
+            if (pending_[i] == '\b') {
+                if (!out.empty()) {
+                    utf8::popBack(out);
+                    --count;
+                }
+                ++i;
+                continue;
+            }
+            std::string one = utf8::firstCodePoints(std::string_view(pending_).substr(i), 1);
+            i += one.size();
+            // A full field refuses what is typed, as a real one does.
+            if (count < limit) {
+                out += one;
+                ++count;
+            }
+        }
+        pending_.clear();
+    }
+
+    Rect r = toPixels(rect);
+    auto box = [&](const Rect& pixels, const Color& c) {
+        Op op;
+        op.rect = pixels;
+        op.color = engine::toColor32(c * color);
+        op.white = true;
+        ops_.push_back(std::move(op));
+    };
+    box(r, kFieldFill);
+    box({r.x, r.y, r.width, kFieldBorder}, kFieldEdge);
+    box({r.x, r.yMax() - kFieldBorder, r.width, kFieldBorder}, kFieldEdge);
+    box({r.x, r.y, kFieldBorder, r.height}, kFieldEdge);
+    box({r.xMax() - kFieldBorder, r.y, kFieldBorder, r.height}, kFieldEdge);
+    finished_ = false;
+
+    engine::Font* f = font();
+    if (!f)
+        return out;
+    const engine::GuiStyle& style = skin.textField;
+    Op op;
+    op.kind = Op::Kind::Text;
+    op.size = pixelSize(style.fontSize);
+    op.stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
+    op.color = engine::toColor32(style.textColor * color);
+    std::u16string line = utf8::toUtf16(out);
+    std::erase(line, u'\n');
+    op.lines = layoutLines(line, op.size);
+    op.clipped = true;
+    op.clip = {r.x + kFieldBorder, r.y + kFieldBorder, r.width - 2 * kFieldBorder,
+               r.height - 2 * kFieldBorder};
+
+    float ascent = f->ascent(op.size);
+    float descent = f->descent(op.size);
+    float caretWidth = std::max(1.0f, std::round(scale.x));
+    float left = r.x + kFieldPadding;
+    float right = r.xMax() - kFieldPadding - caretWidth;
+    float width = op.lines.front().width;
+    // Scrolls left so that the end of the text, where the caret is, stays in the box.
+    float penX = std::round(std::min(left, right - width));
+    float baseline = std::round(r.y + (r.height - (ascent - descent)) * 0.5f + ascent);
+    op.lines.front().pen = {penX, baseline};
+    Color32 textColor = op.color;
+    Rect clip = op.clip;
+    ops_.push_back(std::move(op));
+
+    Op caret;
+    caret.rect = {penX + width, baseline - ascent, caretWidth, ascent - descent};
+    caret.color = textColor;
+    caret.white = true;
+    caret.clipped = true;
+    caret.clip = clip;
+    ops_.push_back(std::move(caret));
+    return out;
+}
+
+engine::Vec2 GlGui::measure(std::string_view text, const engine::GuiStyle& style) const {
+    engine::Font* f = font();
+    if (!f)
+        return {0, 0};
+    int size = pixelSize(style.fontSize);
+    std::vector<Line> lines = layoutLines(utf8::toUtf16(text), size);
+    float width = 0;
+    for (const Line& line : lines)
+        width = std::max(width, line.width);
+    float height = float(lines.size() - 1) * f->lineHeight(size) + f->ascent(size) - f->descent(size);
+    return {scale.x != 0 ? width / scale.x : 0.0f, scale.y != 0 ? height / scale.y : 0.0f};
+}
+
+void GlGui::beginPass() {
+    ops_.clear();
+    finished_ = false;
+    fieldTaken_ = false;
+    takeInput();
+}
+
+void GlGui::endPass() {
+    pending_.clear();
+    finish();
+}
+
+void GlGui::takeInput() {
+    if (!input_)
+        return;
+    if (input_->keyDown(engine::Key::Backspace))
+        pending_ += '\b';
+    pending_ += input_->typedText();
+}
+
+void GlGui::type(std::string_view utf8) {
+    pending_ += utf8;
+}
+
+void GlGui::setTyped(std::string utf8, int backspaces) {
+    pending_.append(std::size_t(std::max(backspaces, 0)), '\b');
+    pending_ += utf8;
+}
+
+std::span<const GuiVertex> GlGui::vertices() {
+    finish();
+    return vertices_;
+}
+
+std::span<const std::uint32_t> GlGui::indices() {
+    finish();
+    return indices_;
+}
+
+std::span<const GuiDrawCommand> GlGui::commands() {
+    finish();
+    return commands_;
+}
+
+void GlGui::finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    // Every glyph first, then the quads: a rebuild caused by a later text cannot leave stale UVs in an
+    // earlier one.
+    for (const Op& op : ops_)
+        if (op.kind == Op::Kind::Text)
+            for (const Line& line : op.lines)
+                requestGlyphs(line.text, op.size);
+    for (const Op& op : ops_) {
+        if (op.kind == Op::Kind::Text) {
+            addText(op);
+        } else if (op.white || op.texture) {
+            addQuad(op.rect, kWholeTexture, op.color, op.white ? nullptr : op.texture.get(),
+                    op.clipped ? &op.clip : nullptr);
+        }
+    }
+}
+
+void GlGui::addText(const Op& op) {
+    const engine::Font* f = font_.get();
+    if (!f)
+        return;
+    for (const Line& line : op.lines) {
+        walkLine(*f, line.text, op.size, op.stretch, [&](const engine::CharacterInfo& info, float pen) {
+            if (info.vert.width <= 0 || info.vert.height >= 0)
+                return;
+            Rect glyph{line.pen.x + pen + info.vert.x * op.stretch, line.pen.y - info.vert.y,
+                       info.vert.width * op.stretch, -info.vert.height};
+            addQuad(glyph, info.uv, op.color, &f->texture(), op.clipped ? &op.clip : nullptr);
+        });
+    }
+}
+
+void GlGui::addQuad(const Rect& pixels, const Rect& uv, Color32 color, const engine::Texture2D* texture,
+                    const Rect* clip) {
+    Rect px = pixels;
+    Rect tc = uv; // top of the quad shows tc.yMax(): textures store rows bottom up
+    if (clip) {
+        Rect cut;
+        if (!intersect(pixels, *clip, cut))
+            return;
+        float u0 = (cut.xMin() - px.xMin()) / px.width, u1 = (cut.xMax() - px.xMin()) / px.width;
+        float v0 = (cut.yMin() - px.yMin()) / px.height, v1 = (cut.yMax() - px.yMin()) / px.height;
+        tc = {uv.x + uv.width * u0, uv.yMax() - uv.height * v1, uv.width * (u1 - u0), uv.height * (v1 - v0)};
+        px = cut;
+    }
+    bool white = texture == nullptr;
+    if (commands_.empty() || commands_.back().white != white || commands_.back().texture.get() != texture) {
+        GuiDrawCommand cmd;
+        cmd.texture = texture;
+        cmd.white = white;
+        cmd.firstIndex = std::uint32_t(indices_.size());
+        commands_.push_back(std::move(cmd));
+    }
+    auto base = std::uint32_t(vertices_.size());
+    vertices_.push_back({{px.xMin(), px.yMin()}, {tc.xMin(), tc.yMax()}, color});
+    vertices_.push_back({{px.xMax(), px.yMin()}, {tc.xMax(), tc.yMax()}, color});
+    vertices_.push_back({{px.xMax(), px.yMax()}, {tc.xMax(), tc.yMin()}, color});
+    vertices_.push_back({{px.xMin(), px.yMax()}, {tc.xMin(), tc.yMin()}, color});
+    for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u})
+        indices_.push_back(base + i);
+    commands_.back().indexCount += 6;
+}
+
+} // namespace gfx

@@ -1,0 +1,76 @@
+// GpuResources.h — GL copies of engine meshes and textures, cached by instance id. Each entry holds a Ref
+// to its asset, so a destroyed asset is found and freed by sweep().
+#pragma once
+
+#include "GlCheck.h"
+#include "engine/Mesh.h"
+#include "engine/Texture2D.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace gfx::detail {
+
+// Vertex attribute locations, as the shaders declare them.
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2, kNormal = 3, kAttributeCount = 4 };
+
+// A buffer that grows with glBufferData and is refilled in place with glBufferSubData.
+struct GpuBuffer {
+    GLuint name = 0;
+    std::size_t capacity = 0; // bytes allocated on the GPU
+
+    void upload(GLenum target, const void* data, std::size_t bytes, GLenum usage);
+};
+
+struct GpuMesh {
+    engine::Ref<engine::Mesh> mesh;
+    GLuint vao = 0;
+    std::array<GpuBuffer, kAttributeCount> vertices; // one per attribute
+    GpuBuffer indices;
+    std::array<bool, kAttributeCount> current{}; // the buffer holds the mesh's array as it is now
+    std::array<bool, kAttributeCount> enabled{}; // the attribute reads its buffer (not the constant)
+    bool indicesCurrent = false;
+    GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+    engine::Ref<const engine::Texture2D> texture;
+    GLuint name = 0;
+    std::uint64_t version = 0; // of the pixels uploaded; 0 before the first upload
+    int width = 0, height = 0; // of the GL image, in texels
+    bool paramsSet = false;
+    engine::FilterMode filter = engine::FilterMode::Bilinear;
+    engine::TextureWrap wrap = engine::TextureWrap::Clamp;
+};
+
+class GpuResources {
+public:
+    GpuResources() = default;
+    GpuResources(const GpuResources&) = delete;
+    GpuResources& operator=(const GpuResources&) = delete;
+
+    // The mesh's GL copy with every changed array uploaded; clears the mesh's dirty bits.
+    const GpuMesh& mesh(engine::Mesh& mesh);
+    // The texture's GL name, uploaded if its version moved; 0 for an empty texture.
+    GLuint texture(const engine::Texture2D& texture);
+
+    // Frees the copies of destroyed assets.
+    void sweep();
+    void clear();
+
+    std::size_t meshCount() const { return meshes_.size(); }
+    std::size_t textureCount() const { return textures_.size(); }
+    GLuint vertexArrayOf(engine::InstanceId id) const;
+    GLuint textureNameOf(engine::InstanceId id) const;
+
+private:
+    static void free(GpuMesh& m);
+    static void free(GpuTexture& t);
+
+    std::unordered_map<engine::InstanceId, GpuMesh> meshes_;
+    std::unordered_map<engine::InstanceId, GpuTexture> textures_;
+};
+
+} // namespace gfx::detail

@@ -1,0 +1,483 @@
+#include "gfx/Renderer.h"
+
+#include "GlCheck.h"
+#include "GpuResources.h"
+#include "Program.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/Shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <map>
+#include <set>
+#include <string>
+
+namespace gfx {
+
+using detail::Program;
+using engine::Color32;
+using engine::Mat4;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+constexpr float kSpotSoftEdge = 0.2f; // the outer part of the cone's half angle that fades to dark
+constexpr float kNoClip = 1e30f;      // a clip rectangle that holds everything (world units)
+constexpr int kMinGlVersion = 33;     // OpenGL 3.3, as epoxy counts versions
+
+static_assert(sizeof(Color32) == 4, "Color32 must map to GL_RGBA / GL_UNSIGNED_BYTE");
+static_assert(sizeof(GuiVertex) == 20 && offsetof(GuiVertex, uv) == 8 && offsetof(GuiVertex, color) == 16,
+              "the GUI vertex layout below assumes a packed GuiVertex");
+
+// What one mesh renderer draws this frame.
+struct DrawItem {
+    engine::Mesh* mesh;
+    engine::Material* material;
+    const engine::Shader* shader;
+    Mat4 model;
+    Vec3 boundsCenter; // world units
+    int layer;
+    int queue;
+    std::size_t sceneOrder;
+    float distance = 0; // along the current camera's forward axis
+};
+
+// The light the lit programs read this frame; zero colour when there is none.
+struct LightState {
+    Vec3 position{0};
+    Vec3 direction{0, 0, 1};
+    Vec3 color{0}; // colour × intensity
+    Vec4 cone{0};  // cos outer half angle, cos inner half angle, range, type
+};
+
+LightState findLight(const engine::World& world) {
+    LightState s;
+    for (const engine::Light* light : world.findObjectsOfType<engine::Light>()) {
+        if (!light->isActiveAndEnabled())
+            continue;
+        float outer = light->coneCosine();
+        float halfAngle = std::acos(outer);
+        s.position = light->position();
+        s.direction = light->direction();
+        s.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        s.cone = {outer, std::cos(halfAngle * (1 - kSpotSoftEdge)), light->range, float(int(light->type))};
+        break;
+    }
+    return s;
+}
+
+// Screen pixels of a camera, rounded to whole pixels on both edges so that neighbours neither gap nor
+// overlap.
+struct PixelBox {
+    GLint x, y;
+    GLsizei width, height;
+};
+
+PixelBox pixelBox(const engine::Rect& r) {
+    auto x0 = GLint(std::lround(r.xMin())), y0 = GLint(std::lround(r.yMin()));
+    auto x1 = GLint(std::lround(r.xMax())), y1 = GLint(std::lround(r.yMax()));
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+// GUI pixels (origin top left, y down) to clip space.
+Mat4 guiProjection(Vec2 size) {
+    Mat4 m(1.0f);
+    m[0][0] = 2.0f / size.x;
+    m[1][1] = -2.0f / size.y;
+    m[3][0] = -1.0f;
+    m[3][1] = 1.0f;
+    return m;
+}
+
+glm::mat3 normalMatrix(const Mat4& model) {
+    glm::mat3 m(model);
+    // A flattened object (scale 0 on an axis) has no inverse; its own axes are the best normals left.
+    return std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    bool initialized = false;
+    bool warnedUninitialized = false;
+
+    std::map<std::uint32_t, Program> programs; // by ShaderVariant::key
+    std::set<std::uint32_t> failedVariants;    // logged once, not retried every frame
+    detail::GpuResources resources;
+    GLuint white = 0; // 1×1 white: what a material without a texture samples
+
+    GLuint guiVao = 0;
+    detail::GpuBuffer guiVertices, guiIndices;
+
+    std::uint64_t viewStamp = 0;
+    std::uint64_t lightStamp = 0;
+    LightState light;
+    GLuint currentProgram = 0;
+
+    bool ready();
+    Program* program(const engine::Shader& shader);
+    Program* program(const ShaderVariant& variant, std::string_view what);
+    void useProgram(const Program& p);
+    void bindTexture(GLuint name);
+    void beginFrame(Vec2 drawable);
+    void drawCamera(const engine::Camera& camera, std::vector<DrawItem>& items);
+    void draw(const DrawItem& item, const Mat4& viewProjection);
+    void makeGuiObjects();
+    void freeAll();
+};
+
+bool Renderer::Impl::ready() {
+    if (initialized)
+        return true;
+    if (!warnedUninitialized)
+        engine::log::error("Renderer: drawing before a successful init(); nothing is drawn");
+    warnedUninitialized = true;
+    return false;
+}
+
+Program* Renderer::Impl::program(const engine::Shader& shader) {
+    return program(ShaderVariant::of(shader), shader.name());
+}
+
+Program* Renderer::Impl::program(const ShaderVariant& variant, std::string_view what) {
+    std::uint32_t key = variant.key();
+    if (auto it = programs.find(key); it != programs.end())
+        return &it->second;
+    if (failedVariants.contains(key))
+        return nullptr;
+    Program p = detail::buildProgram(variant, what);
+    if (!p.id) {
+        failedVariants.insert(key);
+        return nullptr;
+    }
+    currentProgram = 0; // building leaves no program bound
+    return &programs.emplace(key, p).first->second;
+}
+
+void Renderer::Impl::useProgram(const Program& p) {
+    if (currentProgram != p.id)
+        GFX_GL(glUseProgram(p.id));
+    currentProgram = p.id;
+}
+
+void Renderer::Impl::bindTexture(GLuint name) {
+    GFX_GL(glBindTexture(GL_TEXTURE_2D, name ? name : white));
+}
+
+void Renderer::Impl::beginFrame(Vec2 drawable) {
+    resources.sweep();
+    GFX_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    GFX_GL(glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y)));
+    GFX_GL(glDisable(GL_CULL_FACE));
+    GFX_GL(glDisable(GL_SCISSOR_TEST));
+    GFX_GL(glActiveTexture(GL_TEXTURE0));
+    // The caller (or an earlier transparent pass) may have left writes off; clears obey the masks.
+    GFX_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    GFX_GL(glDepthMask(GL_TRUE));
+    currentProgram = 0;
+    GFX_GL(glUseProgram(0));
+}
+
+void Renderer::Impl::drawCamera(const engine::Camera& camera, std::vector<DrawItem>& items) {
+    PixelBox box = pixelBox(camera.pixelRect());
+    if (box.width <= 0 || box.height <= 0)
+        return;
+    GFX_GL(glViewport(box.x, box.y, box.width, box.height));
+    GFX_GL(glEnable(GL_SCISSOR_TEST)); // clears ignore the viewport
+    GFX_GL(glScissor(box.x, box.y, box.width, box.height));
+    GFX_GL(glDepthMask(GL_TRUE));
+    switch (camera.clearFlags) {
+    case engine::CameraClear::SolidColor: {
+        const engine::Color& c = camera.backgroundColor;
+        GFX_GL(glClearColor(c.r, c.g, c.b, c.a));
+        GFX_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+        break;
+    }
+    case engine::CameraClear::DepthOnly:
+        GFX_GL(glClear(GL_DEPTH_BUFFER_BIT));
+        break;
+    case engine::CameraClear::Nothing:
+        break;
+    }
+
+    const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    ++viewStamp;
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+
+    std::vector<const DrawItem*> opaque;
+    std::vector<DrawItem*> transparent;
+    for (DrawItem& item : items) {
+        if (!camera.seesLayer(item.layer))
+            continue;
+        if (item.shader->transparent()) {
+            item.distance = glm::dot(item.boundsCenter - eye, forward);
+            transparent.push_back(&item);
+        } else {
+            opaque.push_back(&item);
+        }
+    }
+    // Items arrive in scene order, so stable sorts leave scene order as the last tie-break.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->queue < b->queue; });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->distance != b->distance)
+            return a->distance > b->distance; // far first
+        return a->queue < b->queue;
+    });
+
+    GFX_GL(glEnable(GL_DEPTH_TEST));
+    GFX_GL(glDepthFunc(GL_LEQUAL)); // coplanar opaque geometry: the later draw wins, as in scene order
+    GFX_GL(glDisable(GL_BLEND));
+    for (const DrawItem* item : opaque)
+        draw(*item, viewProjection);
+
+    GFX_GL(glEnable(GL_BLEND));
+    // Colour: source alpha over; alpha: accumulates coverage so an opaque background stays opaque.
+    GFX_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    GFX_GL(glDepthMask(GL_FALSE));
+    for (const DrawItem* item : transparent)
+        draw(*item, viewProjection);
+    GFX_GL(glDepthMask(GL_TRUE));
+}
+
+void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
+    Program* p = program(*item.shader);
+    if (!p)
+        return;
+    const detail::GpuMesh& mesh = resources.mesh(*item.mesh);
+    if (mesh.indexCount == 0)
+        return;
+    useProgram(*p);
+    if (p->viewStamp != viewStamp) {
+        GFX_GL(glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection)));
+        p->viewStamp = viewStamp;
+    }
+    if (p->lightStamp != lightStamp) {
+        GFX_GL(glUniform3fv(p->lightPosition, 1, glm::value_ptr(light.position)));
+        GFX_GL(glUniform3fv(p->lightDirection, 1, glm::value_ptr(light.direction)));
+        GFX_GL(glUniform3fv(p->lightColor, 1, glm::value_ptr(light.color)));
+        GFX_GL(glUniform4fv(p->lightCone, 1, glm::value_ptr(light.cone)));
+        GFX_GL(glUniform1f(p->ambient, kAmbientLight));
+        p->lightStamp = lightStamp;
+    }
+    const engine::Material& m = *item.material;
+    if (p->material != m.instanceId() || p->materialVersion != m.version()) {
+        engine::Color c = m.color();
+        GFX_GL(glUniform4f(p->color, c.r, c.g, c.b, c.a));
+        // A clipping shader on a material without a rectangle clips nothing.
+        Vec4 clip = m.hasProperty("_ClipRect") ? m.getVector("_ClipRect") : Vec4(0, 0, kNoClip, kNoClip);
+        GFX_GL(glUniform4fv(p->clipRect, 1, glm::value_ptr(clip)));
+        p->material = m.instanceId();
+        p->materialVersion = m.version();
+    }
+    GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model)));
+    if (p->normalMatrix >= 0) {
+        glm::mat3 n = normalMatrix(item.model);
+        GFX_GL(glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n)));
+    }
+    const engine::Texture2D* texture = m.mainTexture();
+    bindTexture(texture ? resources.texture(*texture) : white);
+    GFX_GL(glBindVertexArray(mesh.vao));
+    GFX_GL(glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr));
+}
+
+void Renderer::Impl::makeGuiObjects() {
+    GFX_GL(glGenVertexArrays(1, &guiVao));
+    GFX_GL(glBindVertexArray(guiVao));
+    GFX_GL(glGenBuffers(1, &guiVertices.name));
+    GFX_GL(glGenBuffers(1, &guiIndices.name));
+    GFX_GL(glBindBuffer(GL_ARRAY_BUFFER, guiVertices.name));
+    GFX_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIndices.name));
+    const auto stride = GLsizei(sizeof(GuiVertex));
+    GFX_GL(glEnableVertexAttribArray(detail::kPosition));
+    GFX_GL(glVertexAttribPointer(detail::kPosition, 2, GL_FLOAT, GL_FALSE, stride, nullptr));
+    GFX_GL(glEnableVertexAttribArray(detail::kUv));
+    GFX_GL(glVertexAttribPointer(detail::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<const void*>(offsetof(GuiVertex, uv))));
+    GFX_GL(glEnableVertexAttribArray(detail::kColor));
+    GFX_GL(glVertexAttribPointer(detail::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                 reinterpret_cast<const void*>(offsetof(GuiVertex, color))));
+    GFX_GL(glBindVertexArray(0));
+}
+
+void Renderer::Impl::freeAll() {
+    resources.clear();
+    for (auto& [key, p] : programs)
+        detail::destroyProgram(p);
+    programs.clear();
+    if (white)
+        GFX_GL(glDeleteTextures(1, &white));
+    if (guiVao)
+        GFX_GL(glDeleteVertexArrays(1, &guiVao));
+    for (detail::GpuBuffer* b : {&guiVertices, &guiIndices})
+        if (b->name)
+            GFX_GL(glDeleteBuffers(1, &b->name));
+    white = guiVao = 0;
+    guiVertices = guiIndices = {};
+    initialized = false;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    impl_->freeAll();
+}
+
+bool Renderer::initialized() const {
+    return impl_->initialized;
+}
+
+bool Renderer::init() {
+    Impl& r = *impl_;
+    if (r.initialized)
+        return true;
+    int version = epoxy_gl_version();
+    if (epoxy_is_desktop_gl() && version < kMinGlVersion) {
+        engine::log::error("Renderer: OpenGL " + std::to_string(version / 10) + "." +
+                           std::to_string(version % 10) + " is too old; 3.3 core is needed");
+        return false;
+    }
+    detail::drainGlErrors();
+
+    bool ok = true;
+    for (const engine::Shader* shader : engine::ShaderLibrary::builtIn().all())
+        ok = r.program(*shader) != nullptr && ok;
+    if (!ok) {
+        r.freeAll();
+        return false;
+    }
+
+    // What an attribute reads when a mesh has no array of the right length for it (see Mesh.h). These
+    // are context state, not vertex-array state, so they are set once.
+    GFX_GL(glVertexAttrib2f(detail::kUv, 0, 0));
+    GFX_GL(glVertexAttrib4f(detail::kColor, 1, 1, 1, 1));
+    GFX_GL(glVertexAttrib3f(detail::kNormal, 0, 0, -1));
+
+    const Color32 white{255, 255, 255, 255};
+    GFX_GL(glGenTextures(1, &r.white));
+    GFX_GL(glBindTexture(GL_TEXTURE_2D, r.white));
+    GFX_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white));
+    GFX_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    GFX_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    GFX_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
+    r.makeGuiObjects();
+    r.initialized = true;
+    return true;
+}
+
+void Renderer::render(engine::World& world, Vec2 drawable) {
+    Impl& r = *impl_;
+    if (!r.ready() || drawable.x < 1 || drawable.y < 1)
+        return;
+    int width = int(drawable.x), height = int(drawable.y);
+    if (world.screenSize() != Vec2(float(width), float(height)))
+        world.setScreenSize(width, height);
+    r.beginFrame(Vec2(float(width), float(height)));
+    GFX_GL(glClearColor(0, 0, 0, 1));
+    GFX_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+
+    std::vector<DrawItem> items;
+    std::size_t order = 0;
+    for (engine::MeshRenderer* mr : world.findObjectsOfType<engine::MeshRenderer>()) {
+        ++order;
+        if (!mr->isActiveAndEnabled())
+            continue;
+        engine::Mesh* mesh = mr->mesh();
+        engine::Material* material = mr->sharedMaterial.get();
+        const engine::Shader* shader = material ? material->shader() : nullptr;
+        if (!mesh || !shader || mesh->indexCount() == 0)
+            continue;
+        items.push_back({mesh, material, shader, mr->transform().localToWorld(), mr->worldBounds().center,
+                         mr->object().layer(), material->renderQueue(), order});
+    }
+    r.light = findLight(world);
+    ++r.lightStamp;
+    for (const engine::Camera* camera : engine::Camera::sortedByDepth(world))
+        r.drawCamera(*camera, items);
+
+    GFX_GL(glDisable(GL_SCISSOR_TEST));
+    GFX_GL(glBindVertexArray(0));
+}
+
+void Renderer::renderGui(GlGui& gui, Vec2 drawable) {
+    Impl& r = *impl_;
+    if (!r.ready() || drawable.x < 1 || drawable.y < 1)
+        return;
+    auto commands = gui.commands();
+    auto vertices = gui.vertices();
+    auto indices = gui.indices();
+    r.beginFrame(drawable);
+    if (commands.empty())
+        return;
+    Program* p = r.program(ShaderVariant{.vertexColor = true}, "GUI");
+    if (!p)
+        return;
+    r.useProgram(*p);
+    Mat4 projection = guiProjection(Vec2(std::floor(drawable.x), std::floor(drawable.y)));
+    Mat4 identity(1.0f);
+    GFX_GL(glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(projection)));
+    GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity)));
+    GFX_GL(glUniform4f(p->color, 1, 1, 1, 1));
+    // The world's next draws with this program must load their own matrix and material again.
+    p->viewStamp = 0;
+    p->material = 0;
+
+    GFX_GL(glDisable(GL_DEPTH_TEST));
+    GFX_GL(glEnable(GL_BLEND));
+    GFX_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    GFX_GL(glBindVertexArray(r.guiVao));
+    r.guiVertices.upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes(), GL_STREAM_DRAW);
+    r.guiIndices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), GL_STREAM_DRAW);
+    for (const GuiDrawCommand& cmd : commands) {
+        const engine::Texture2D* texture = cmd.texture.get();
+        if (!cmd.white && !texture)
+            continue;
+        r.bindTexture(cmd.white ? r.white : r.resources.texture(*texture));
+        GFX_GL(glDrawElements(
+            GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::size_t(cmd.firstIndex) * sizeof(std::uint32_t))));
+    }
+    GFX_GL(glBindVertexArray(0));
+}
+
+std::vector<Color32> Renderer::readPixels(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0)
+        return {};
+    std::vector<Color32> out(std::size_t(w) * std::size_t(h));
+    GLint drawBuffer = GL_BACK;
+    GFX_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+    GFX_GL(glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer));
+    GFX_GL(glReadBuffer(GLenum(drawBuffer))); // what was just drawn, single- or double-buffered
+    GFX_GL(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+    GFX_GL(glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data()));
+    return out;
+}
+
+std::size_t Renderer::cachedMeshCount() const {
+    return impl_->resources.meshCount();
+}
+
+std::size_t Renderer::cachedTextureCount() const {
+    return impl_->resources.textureCount();
+}
+
+unsigned Renderer::meshVertexArray(engine::InstanceId mesh) const {
+    return impl_->resources.vertexArrayOf(mesh);
+}
+
+unsigned Renderer::textureName(engine::InstanceId texture) const {
+    return impl_->resources.textureNameOf(texture);
+}
+
+} // namespace gfx
