@@ -1,0 +1,69 @@
+// desktop_bench — what one frame of the demo screen costs on the desktop path: the world's step with its
+// camera drawing, the GUI pass and its draw, the swap. Runs offscreen (SDL_VIDEODRIVER=offscreen unless set).
+// Reports CPU time per frame; the median over the repetitions is the number to compare.
+//
+//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/desktop_bench
+#include "desktop/DemoScreen.h"
+#include "desktop/Window.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "gfx/GlGui.h"
+#include "gfx/Renderer.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kWarmFrames = 90; // past the fade, with every GPU copy made
+
+void demoFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    std::unique_ptr<desktop::Window> window = desktop::Window::open(desktop::WindowSize{320, 480}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        gfx::Renderer renderer;
+        if (!renderer.init()) {
+            state.SkipWithError("the renderer cannot start");
+            return;
+        }
+        engine::World world;
+        gfx::GlGui gui(&world.input());
+        world.setGui(&gui);
+        world.setSettings(engine::Settings::inMemory());
+        engine::Vec2 size = window->drawableSize();
+        world.setScreenSize(int(size.x), int(size.y));
+        world.setRenderHook([&](engine::World& w) { renderer.render(w, size); });
+        desktop::registerDemoScreen(world);
+        world.loadScreenNow(desktop::kDemoScreen);
+
+        auto frame = [&] {
+            world.step(kFrameSeconds);
+            renderer.renderGui(gui, size);
+            // One pixel read waits for the rasteriser, as a real swap waits at vsync, so each frame pays
+            // for its own drawing.
+            benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
+            window->swap();
+        };
+        for (int i = 0; i < kWarmFrames; ++i)
+            frame();
+        for (auto _ : state)
+            frame();
+        state.counters["frames"] = double(state.iterations());
+        world.setGui(nullptr);
+    }
+}
+
+} // namespace
+
+BENCHMARK(demoFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

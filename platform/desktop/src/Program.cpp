@@ -1,0 +1,224 @@
+#include "desktop/Program.h"
+
+#include "desktop/DemoScreen.h"
+#include "desktop/Events.h"
+#include "desktop/MixerAudio.h"
+#include "desktop/Png.h"
+#include "desktop/Script.h"
+#include "desktop/SettingsJson.h"
+#include "desktop/UrlOpener.h"
+#include "desktop/Window.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "gfx/GlGui.h"
+#include "gfx/Renderer.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+void fail(const std::string& message) {
+    std::fprintf(stderr, "zelvaran: %s\n", message.c_str());
+}
+
+// Reads and parses the script file; on failure says why in `error`.
+bool loadScript(const std::filesystem::path& file, std::vector<ScriptEvent>& events, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + file.string();
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ParsedScript parsed = parseScript(text.str());
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return false;
+    }
+    events = std::move(parsed.events);
+    return true;
+}
+
+// Seconds since the previous call, held to 0…kMaxFrameSeconds.
+class FrameClock {
+public:
+    float next() {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt =
+            last_ ? float(double(now - last_) / double(SDL_GetPerformanceFrequency())) : kFirstFrameSeconds;
+        last_ = now;
+        return std::clamp(dt, 0.0f, kMaxFrameSeconds);
+    }
+
+private:
+    Uint64 last_ = 0;
+};
+
+bool saveScreenshot(gfx::Renderer& renderer, engine::Vec2 drawable, const std::filesystem::path& file) {
+    int w = int(drawable.x), h = int(drawable.y);
+    std::string error;
+    if (writePng(file, w, h, renderer.readPixels(0, 0, w, h), error))
+        return true;
+    engine::log::error("Cannot write the screenshot " + file.string() + ": " + error);
+    return false;
+}
+
+// Applies the device state the game may change at any time.
+class DeviceState {
+public:
+    void apply(engine::Device& device, SDL_Window* window) {
+        if (device.fullScreen() != fullScreen_) {
+            fullScreen_ = device.fullScreen();
+            SDL_SetWindowFullscreen(window, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        if (device.screenSleepNever() != awake_) {
+            awake_ = device.screenSleepNever();
+            awake_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        }
+    }
+
+private:
+    bool fullScreen_ = false;
+    bool awake_ = false;
+};
+
+// Everything that lives while the window is open, in the order it must be made. Members go in reverse:
+// the GUI and the world before the renderer, and all of it before the Window takes the GL context away.
+struct Session {
+    ~Session() {
+        // The world outlives the GUI and the audio device it points at: let go of both first.
+        world.setGui(nullptr);
+        engine::AudioSource::setDevice(nullptr);
+    }
+
+    std::unique_ptr<MixerAudio> audio;
+    gfx::Renderer renderer;
+    engine::World world;
+    gfx::GlGui gui{&world.input()};
+};
+
+} // namespace
+
+Game demoGame(std::filesystem::path assetsDir) {
+    return {[](engine::World& world, const Options&) { registerDemoScreen(world); }, std::string(kDemoScreen),
+            std::move(assetsDir)};
+}
+
+int runProgram(const Options& options, const Game& game) {
+    switch (options.command) {
+    case Command::Help:
+        std::cout << options.helpText;
+        return 0;
+    case Command::PrintSettings:
+        return printSettings(options.dataDir, std::cout, std::cerr);
+    case Command::Play:
+        return play(options, game);
+    }
+    return 1;
+}
+
+int play(const Options& options, const Game& game) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    if (!options.script.empty() && !loadScript(options.script, events, error)) {
+        fail(error);
+        return 1;
+    }
+    std::unique_ptr<Window> window = Window::open(options.size, error);
+    if (!window) {
+        fail(error);
+        return 1;
+    }
+    if (!options.logFile.empty())
+        engine::log::setFile(options.logFile);
+    if (options.seed)
+        engine::Random::global().seed(*options.seed);
+
+    int exitCode = 0;
+    {
+        Session s;
+        if (!s.renderer.init()) {
+            fail("the OpenGL renderer cannot start (its errors are in the log)");
+            return 1;
+        }
+        s.audio = MixerAudio::open(game.assetsDir);
+        engine::AudioSource::setDevice(s.audio.get());
+
+        engine::World& world = s.world;
+        world.setGui(&s.gui);
+        world.setSettings(engine::Settings::open(settingsFile(options.dataDir)));
+        world.device().setLanguageOverride(options.language);
+        world.device().setUrlOpener(makeUrlOpener());
+
+        EventTranslator translator;
+        engine::Vec2 drawable = window->drawableSize();
+        world.setScreenSize(int(drawable.x), int(drawable.y));
+        translator.setSizes(window->windowSize(), drawable);
+        world.setRenderHook([&](engine::World& w) { s.renderer.render(w, drawable); });
+
+        if (game.setup)
+            game.setup(world, options);
+        if (!world.loadScreenNow(game.firstScreen)) {
+            fail("no screen named \"" + game.firstScreen + "\"");
+            return 1;
+        }
+
+        ScriptPlayer script(std::move(events));
+        FrameClock clock;
+        DeviceState device;
+        SDL_StartTextInput();
+        double elapsed = 0;
+        long frame = 0;
+        while (world.running()) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                if (translator.apply(event, world.input()) == EventEffect::Quit)
+                    world.quit();
+            // Read every frame: some systems resize without an event the translator sees in time.
+            engine::Vec2 now = window->drawableSize();
+            if (now != drawable) {
+                drawable = now;
+                world.setScreenSize(int(drawable.x), int(drawable.y));
+            }
+            translator.setSizes(window->windowSize(), drawable);
+
+            float dt = options.fixedDt ? *options.fixedDt : clock.next();
+            ++frame;
+            std::vector<std::filesystem::path> shots = script.beforeFrame(world, elapsed + dt);
+            if (options.frames && frame >= *options.frames)
+                world.quit();
+            world.step(dt);
+            elapsed += dt;
+            if (s.audio)
+                s.audio->update(dt);
+            s.renderer.renderGui(s.gui, drawable);
+
+            for (const std::filesystem::path& shot : shots)
+                saveScreenshot(s.renderer, drawable, shot);
+            if (!world.running() && !options.screenshot.empty() &&
+                !saveScreenshot(s.renderer, drawable, options.screenshot))
+                exitCode = 1;
+            window->swap();
+            device.apply(world.device(), window->handle());
+            reapChildren();
+        }
+        engine::log::info("zelvaran: ran " + std::to_string(frame) + " frames");
+        world.settings().flush();
+    }
+    engine::log::setFile({});
+    return exitCode;
+}
+
+} // namespace desktop

@@ -1,0 +1,115 @@
+#include "desktop/Window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace desktop {
+
+namespace {
+
+// The share of the display's usable area a default window may take; the rest is for its frame.
+constexpr float kDisplayShare = 0.9f;
+
+bool driverRequested() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver;
+}
+
+// Without SDL_VIDEODRIVER only drivers that show a window may start: SDL would otherwise fall back to its
+// offscreen driver and run with nothing on screen. Wayland is tried only where its socket folder exists,
+// since libwayland prints its own complaint to standard error otherwise.
+void limitToDisplayDrivers() {
+    if (driverRequested())
+        return;
+    std::string drivers = "x11";
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtimeDir && *runtimeDir)
+        drivers += ",wayland";
+    drivers += ",KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+std::string videoError() {
+    if (driverRequested())
+        return "cannot start the video driver \"" + std::string(std::getenv("SDL_VIDEODRIVER")) +
+               "\": " + SDL_GetError();
+    return "no display (set SDL_VIDEODRIVER=offscreen to run without one)";
+}
+
+WindowSize defaultSize() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return kDefaultWindowSize;
+    return fitWindowSize(kDefaultWindowSize,
+                         {int(float(usable.w) * kDisplayShare), int(float(usable.h) * kDisplayShare)});
+}
+
+} // namespace
+
+WindowSize fitWindowSize(WindowSize base, WindowSize area) {
+    if (base.width < 1 || base.height < 1 || area.width < 1 || area.height < 1)
+        return {std::max(base.width, 1), std::max(base.height, 1)};
+    double scale = std::min(double(area.width) / base.width, double(area.height) / base.height);
+    return {std::max(int(std::floor(base.width * scale)), 1),
+            std::max(int(std::floor(base.height * scale)), 1)};
+}
+
+std::unique_ptr<Window> Window::open(std::optional<WindowSize> size, std::string& error) {
+    limitToDisplayDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = videoError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    WindowSize want = size ? *size : defaultSize();
+    SDL_Window* window =
+        SDL_CreateWindow("Zelvaran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width, want.height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    // Vsync where the driver offers it; without it frames simply run as fast as they are made.
+    SDL_GL_SetSwapInterval(1);
+    return std::unique_ptr<Window>(new Window(window, context));
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+engine::Vec2 Window::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+engine::Vec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+} // namespace desktop
