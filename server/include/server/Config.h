@@ -1,0 +1,69 @@
+// Config.h — everything the server can be told: a TOML file for the rest, command-line flags on top.
+//
+//   zelvaran-server [--config FILE] [--port P] [--bind ADDRESS] [--db PATH] [--postgres URL]
+//
+// A flag given on the command line wins over the same setting in the file. The file (all tables and keys
+// optional; unknown ones are errors, so a typo does not pass silently; server/config/zelvaran-server.toml
+// lists them with their defaults):
+//
+//   [network]  bind = "127.0.0.1"  port = 47800  max_frame_bytes = 1024  idle_timeout_seconds = 10.0
+//              max_connections = 512  max_connections_per_address = 32
+//   [storage]  db = "zelvaran-ranking.db"  postgres = ""      (a relative db path is taken from the
+//                                                              working folder)
+//   [ranking]  utc_offset_minutes = 0                         (where days and months begin)
+//   [log]      level = "info"  file = ""
+//   [notice]   cmd = "NOT" | "XUX" | "ADG" | "ERR"  txt = "…"  url = "…" (XUX)  aid = "…" (ADG)
+//
+// The notice, when set, is sent as an extra line after every ranking page. Its values may not hold "&" or
+// line breaks. The PostgreSQL URL may hold a password: nothing here logs or prints it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+inline constexpr std::uint16_t kDefaultPort = 47800; // the game client's default
+inline constexpr std::size_t kMaxNoticeBytes = 1024; // the notice line, line feed included
+
+struct Config {
+    std::string bindAddress = "127.0.0.1";
+    std::uint16_t port = kDefaultPort; // 0: any free port (the server reports the one it got)
+    std::filesystem::path dbFile = "zelvaran-ranking.db";
+    std::string postgresUrl;                       // empty: SQLite
+    std::size_t maxFrameBytes = 1024;              // whole frame, prefix included
+    std::chrono::milliseconds idleTimeout{10'000}; // no byte from the client this long
+    std::size_t maxConnections = 512;              // open at once, all addresses
+    std::size_t maxConnectionsPerAddress = 32;     // open at once from one address
+    std::int32_t utcOffsetMinutes = 0;             // east of UTC
+    std::string noticeLine;                        // ready line with its line feed; empty: none
+    std::string logLevel = "info";                 // spdlog level name
+    std::filesystem::path logFile;                 // empty: standard error only
+};
+
+// Applies the settings of a TOML text to `config`; returns an error text, empty when all went in. On an
+// error `config` may be partly changed.
+std::string applyToml(std::string_view text, Config& config);
+// As applyToml with the contents of a file.
+std::string applyTomlFile(const std::filesystem::path& file, Config& config);
+
+// The notice line for these values ("CMD=XUX&TXT=…&URL=…\n"), or an error text in `error`.
+std::optional<std::string> makeNoticeLine(std::string_view cmd, const std::optional<std::string>& txt,
+                                          const std::optional<std::string>& url,
+                                          const std::optional<std::string>& aid, std::string& error);
+
+struct CommandLine {
+    std::optional<Config> config; // none: stop with exitCode after printing message
+    int exitCode = 0;
+    std::string message; // help text or the reason the command line was refused
+};
+
+// Reads the flags (and the file that --config names).
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+} // namespace server

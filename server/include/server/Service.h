@@ -1,0 +1,64 @@
+// Service.h — what the server answers: one request line in, the reply lines out.
+//
+//   "CID"   a user id: the one asked about when this server issued it, else a new one (durable first)
+//   "RRS"   a run for an issued "UID": kept on its day, month and all-time boards where it is the user's
+//           best; "CMD=RRS" once that is durable, "CMD=ERR&TXT=…" and nothing stored when a value is bad
+//   "RRGP"  a page of a board (GID, TID, DID) from row "STT", at most "MAX" rows (never above 10), and the
+//           requester's rank "MRK"; then the configured notice line, if any
+//   "SYN"   nothing; any other command: nothing, and a log line
+//
+// Integer values are decimal 32-bit text; a missing one reads as 0, except the "UID" and "SCORE" a run
+// needs. The boards follow the store: they change only through committed(), which the WriteQueue calls in
+// commit order, so a reply never shows a run that is not durable. Network thread only.
+#pragma once
+
+#include "server/Clock.h"
+#include "server/Config.h"
+#include "server/Rankings.h"
+#include "server/Storage.h"
+#include "server/WriteQueue.h"
+
+#include <asio/awaitable.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Jstring;
+
+namespace server {
+
+class Service {
+public:
+    // `config`, `clock` and `writes` must outlive the service.
+    Service(const Config& config, const Clock& clock, WriteQueue& writes);
+
+    // Reads the last issued id and the current boards; before any request. Throws StorageError.
+    void load(Storage& storage);
+
+    // The reply lines to one request line (received bytes without the line feed); empty for none.
+    asio::awaitable<std::string> handle(std::string_view line);
+
+    // A job's transaction committed: the boards and the issued ids follow it.
+    void committed(const WriteJob& job, const WriteOutcome& outcome);
+
+    std::int32_t lastIssuedUid() const { return lastUid_; }
+    const Rankings& rankings() const { return rankings_; }
+
+private:
+    asio::awaitable<std::string> cid(const Jstring& request);
+    asio::awaitable<std::string> rrs(const Jstring& request);
+    std::string rrgp(const Jstring& request);
+    // Moves the boards to the clock's current day and month; returns the clock's time.
+    std::int64_t advanceClock();
+    bool issued(std::int32_t uid) const { return uid > 0 && uid <= lastUid_; }
+
+    const Config& config_;
+    const Clock& clock_;
+    WriteQueue& writes_;
+    Rankings rankings_;
+    std::int32_t lastUid_ = 0; // highest committed user id
+    std::int64_t nextSeq_ = 1; // commit sequence of the next run queued
+};
+
+} // namespace server

@@ -1,0 +1,212 @@
+// Service.cpp — the requests, their checks and their replies.
+#include "server/Service.h"
+
+#include "net/Jstring.h"
+#include "net/Utf8.h"
+#include "server/Period.h"
+#include "server/Reply.h"
+#include "server/Values.h"
+
+#include <algorithm>
+#include <optional>
+#include <spdlog/spdlog.h>
+#include <unordered_map>
+
+namespace server {
+
+namespace {
+
+constexpr std::size_t kMaxLoggedBytes = 40; // of a client's text in a log line
+
+// A client's text made safe for one log line: printable ASCII only, cut.
+std::string forLog(std::string_view text) {
+    std::string shown;
+    for (const char c : text.substr(0, kMaxLoggedBytes)) {
+        shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    }
+    return text.size() > kMaxLoggedBytes ? shown + "..." : shown;
+}
+
+// An integer value: 0 when the key is missing, none when it is there but no decimal 32-bit text.
+std::optional<std::int32_t> readInt(const Jstring& request, std::string_view key) {
+    if (!request.findCMD(key)) {
+        return 0;
+    }
+    const std::optional<std::string> text = request.getParamStr(key);
+    return text ? parseDecimal32(*text) : std::nullopt;
+}
+
+std::string readText(const Jstring& request, std::string_view key) {
+    return cutText(request.getParamStr(key).value_or(std::string()));
+}
+
+std::string bad(std::string_view key) {
+    return errReply("bad " + std::string(key));
+}
+
+} // namespace
+
+Service::Service(const Config& config, const Clock& clock, WriteQueue& writes)
+    : config_(config), clock_(clock), writes_(writes) {}
+
+std::int64_t Service::advanceClock() {
+    const std::int64_t now = clock_.nowMs();
+    rankings_.advance(periodKey(Period::Day, now, config_.utcOffsetMinutes),
+                      periodKey(Period::Month, now, config_.utcOffsetMinutes));
+    return now;
+}
+
+void Service::load(Storage& storage) {
+    lastUid_ = storage.lastIssuedUid();
+    const std::int64_t now = advanceClock();
+    std::unordered_map<BoardId, std::vector<Entry>, BoardIdHash> boards;
+    // Rows of one board mostly come together: look a board up only when it changes.
+    BoardId lastId;
+    std::vector<Entry>* lastBoard = nullptr;
+    std::int64_t lastSeq = 0;
+    storage.forEachCurrentEntry(periodKey(Period::Day, now, config_.utcOffsetMinutes),
+                                periodKey(Period::Month, now, config_.utcOffsetMinutes),
+                                [&](BoardId id, Entry entry) {
+                                    lastSeq = std::max(lastSeq, entry.seq);
+                                    if (!lastBoard || !(id == lastId)) {
+                                        lastBoard = &boards[id];
+                                        lastId = std::move(id);
+                                    }
+                                    lastBoard->push_back(std::move(entry));
+                                });
+    for (auto& [id, entries] : boards) {
+        rankings_.assign(id, std::move(entries));
+    }
+    // Sequences only order entries within a board, and every current board is loaded: continuing after
+    // the highest loaded one keeps them unique and growing where it matters.
+    nextSeq_ = lastSeq + 1;
+}
+
+void Service::committed(const WriteJob& job, const WriteOutcome& outcome) {
+    if (std::holds_alternative<IssueUidJob>(job)) {
+        lastUid_ = std::max(lastUid_, outcome.uid);
+        return;
+    }
+    for (const auto& [board, entry] : std::get<SaveRunJob>(job).boards) {
+        rankings_.offer(board, entry);
+    }
+}
+
+asio::awaitable<std::string> Service::handle(std::string_view line) {
+    // The line as well-formed UTF-8, so stored texts and the replies made of them are too.
+    const Jstring request(net::decodeUtf8(line));
+    const std::optional<std::string>& cmd = request.getCMD();
+    if (cmd == "CID") {
+        co_return co_await cid(request);
+    }
+    if (cmd == "RRS") {
+        co_return co_await rrs(request);
+    }
+    if (cmd == "RRGP") {
+        co_return rrgp(request);
+    }
+    if (cmd != "SYN") {
+        spdlog::info("unknown command \"{}\"", forLog(cmd.value_or(std::string())));
+    }
+    co_return std::string();
+}
+
+asio::awaitable<std::string> Service::cid(const Jstring& request) {
+    const std::optional<std::int32_t> uid = readInt(request, "UID");
+    if (!uid) {
+        co_return bad("UID");
+    }
+    if (issued(*uid)) {
+        co_return cidReply(*uid);
+    }
+    const WriteOutcome outcome = co_await writes_.write(IssueUidJob{clock_.nowMs()});
+    co_return outcome.ok ? cidReply(outcome.uid) : errReply("storage failed");
+}
+
+asio::awaitable<std::string> Service::rrs(const Jstring& request) {
+    if (!request.findCMD("UID")) {
+        co_return errReply("missing UID");
+    }
+    if (!request.findCMD("SCORE")) {
+        co_return errReply("missing SCORE");
+    }
+    const std::optional<std::int32_t> uid = readInt(request, "UID");
+    if (!uid) {
+        co_return bad("UID");
+    }
+    if (!issued(*uid)) {
+        co_return errReply("unknown UID");
+    }
+    const std::optional<std::int32_t> score = readInt(request, "SCORE");
+    if (!score || *score < 0) {
+        co_return bad("SCORE");
+    }
+    const std::optional<std::int32_t> tid = readInt(request, "TID");
+    if (!tid) {
+        co_return bad("TID");
+    }
+    const std::int64_t now = advanceClock();
+    Entry entry{*uid,
+                *score,
+                now,
+                0,
+                keepNameChars(request.getParamStr("NAME").value_or(std::string())),
+                readText(request, "NATION"),
+                readText(request, "CMT")};
+    SaveRunJob job;
+    const std::string gid = readText(request, "GID");
+    for (const Period period : kPeriods) {
+        BoardId board{gid, *tid, period, periodKey(period, now, config_.utcOffsetMinutes)};
+        // Only boards where the run is a new best are written: scores only rise, so a run that does not
+        // beat the committed entry cannot beat a later one either.
+        const Board* held = rankings_.find(board);
+        if (held && !held->improvedBy(entry)) {
+            continue;
+        }
+        job.boards.emplace_back(std::move(board), entry);
+    }
+    if (job.boards.empty()) {
+        co_return rrsReply();
+    }
+    const std::int64_t seq = nextSeq_++;
+    for (auto& [board, run] : job.boards) {
+        run.seq = seq;
+    }
+    const WriteOutcome outcome = co_await writes_.write(std::move(job));
+    co_return outcome.ok ? rrsReply() : errReply("storage failed");
+}
+
+std::string Service::rrgp(const Jstring& request) {
+    const std::optional<std::int32_t> tid = readInt(request, "TID");
+    if (!tid) {
+        return bad("TID");
+    }
+    const std::optional<std::int32_t> did = readInt(request, "DID");
+    const std::optional<Period> period = did ? periodFromDid(*did) : std::nullopt;
+    if (!period) {
+        return bad("DID");
+    }
+    const std::optional<std::int32_t> first = readInt(request, "STT");
+    if (!first || *first < 0) {
+        return bad("STT");
+    }
+    const std::optional<std::int32_t> wanted = readInt(request, "MAX");
+    if (!wanted || *wanted < 0) {
+        return bad("MAX");
+    }
+    const std::optional<std::int32_t> uid = readInt(request, "UID");
+    if (!uid) {
+        return bad("UID");
+    }
+    const std::int64_t now = advanceClock();
+    const BoardId id{readText(request, "GID"), *tid, *period,
+                     periodKey(*period, now, config_.utcOffsetMinutes)};
+    const Board* board = rankings_.find(id);
+    const std::size_t rows = std::min<std::size_t>(std::size_t(*wanted), kMaxPageRows);
+    const std::vector<const Entry*> page =
+        board ? board->page(std::size_t(*first), rows) : std::vector<const Entry*>();
+    const std::size_t rank = board && *uid > 0 ? board->rankOf(*uid) : 0;
+    return pageReply(*first, page, rank) + config_.noticeLine;
+}
+
+} // namespace server

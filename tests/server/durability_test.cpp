@@ -1,0 +1,241 @@
+// The real program as a process: a run whose "CMD=RRS" reply went out survives a SIGKILL right after it,
+// also with many clients committing together; a SIGTERM stops it cleanly; it refuses to start with a bad
+// command line or the PostgreSQL choice, saying why without repeating the URL.
+#include "ServerTestKit.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifndef ZEL_SERVER_PROGRAM
+#error "the build passes the path of zelvaran-server"
+#endif
+
+namespace {
+
+using namespace servertest;
+
+// zelvaran-server in a child process; killed with SIGKILL when still running at the end.
+class ServerProcess {
+public:
+    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& errorFile) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, STDERR_FILENO);
+            ::close(out[0]);
+            std::vector<char*> argv{const_cast<char*>(ZEL_SERVER_PROGRAM)};
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(ZEL_SERVER_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~ServerProcess() {
+        if (running()) {
+            kill(SIGKILL);
+        }
+        if (out_ >= 0) {
+            ::close(out_);
+        }
+    }
+
+    // Waits for the "listening on 127.0.0.1:PORT" line; 0 when it does not come (the process ended).
+    std::uint16_t waitUntilListening() {
+        const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+        std::string text;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) {
+                continue;
+            }
+            char bytes[256];
+            const ssize_t got = ::read(out_, bytes, sizeof bytes);
+            if (got <= 0) {
+                return 0;
+            }
+            text.append(bytes, std::size_t(got));
+            const std::string prefix = "listening on 127.0.0.1:";
+            const std::size_t at = text.find(prefix);
+            const std::size_t end = text.find('\n', at);
+            if (at != std::string::npos && end != std::string::npos) {
+                return std::uint16_t(std::stoi(text.substr(at + prefix.size(), end - at - prefix.size())));
+            }
+        }
+        return 0;
+    }
+
+    // Sends the signal and waits for the process; returns its wait status.
+    int kill(int signal) {
+        ::kill(pid_, signal);
+        return wait();
+    }
+    // Waits for the process to end by itself; its wait status.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Process : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path db = dir.path() / "data" / "ranking.db";
+    std::filesystem::path errors = dir.path() / "stderr.txt";
+
+    std::unique_ptr<ServerProcess> launch() {
+        auto process = std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--port", "0", "--db", db.string()}, errors);
+        port = process->waitUntilListening();
+        EXPECT_NE(port, 0) << readFile(errors);
+        return process;
+    }
+    std::uint16_t port = 0;
+};
+
+TEST_F(Process, AScoreRepliedToSurvivesASigkillRightAfterTheReply) {
+    std::vector<std::int32_t> uids;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        auto process = launch();
+        TestClient client(port);
+        uids.push_back(readCid(client.request(cidLine())).value_or(0));
+        ASSERT_EQ(uids.back(), round) << "ids go on after every kill";
+        client.sendLine(rrsLine({uids.back(), "k" + std::to_string(round), 1000 * round}));
+        ASSERT_EQ(client.readLine(), "CMD=RRS");
+        const int status = process->kill(SIGKILL);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        process = launch();
+        TestClient reader(port);
+        const std::optional<Page> page = readPage(reader.request(rrgpLine({2, 0, 10, uids.back()})));
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->rows.size(), std::size_t(round));
+        EXPECT_EQ(page->rows[0], (PageRow{"k" + std::to_string(round) + "_" + std::to_string(round),
+                                          std::to_string(1000 * round), "English", "1.00m"}));
+        EXPECT_EQ(page->mrk, 1);
+        process->kill(SIGKILL);
+    }
+}
+
+TEST_F(Process, EveryRunRepliedToBeforeAKillIsStoredWhenManyCommitTogether) {
+    constexpr int kClients = 6;
+    constexpr int kRuns = 40;
+    auto process = launch();
+    std::vector<std::int32_t> uids;
+    {
+        TestClient setup(port);
+        for (int i = 0; i < kClients; ++i) {
+            uids.push_back(readCid(setup.request(cidLine())).value_or(0));
+        }
+    }
+    // Each client sends rising scores 1..kRuns at once; the kill comes right after the first client has
+    // all its replies, while the others are still committing.
+    std::vector<int> acknowledged(kClients, 0);
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(std::make_unique<TestClient>(port));
+        std::string frames;
+        for (int score = 1; score <= kRuns; ++score) {
+            frames += frameOf(rrsLine({uids[std::size_t(c)], "c" + std::to_string(c), score}));
+        }
+        clients.back()->sendRaw(frames);
+    }
+    while (acknowledged[0] < kRuns && clients[0]->readLine() == "CMD=RRS") {
+        ++acknowledged[0];
+    }
+    process->kill(SIGKILL);
+    for (int c = 1; c < kClients; ++c) {
+        while (clients[std::size_t(c)]->readLine(std::chrono::milliseconds(500)) == "CMD=RRS") {
+            ++acknowledged[std::size_t(c)];
+        }
+    }
+    ASSERT_EQ(acknowledged[0], kRuns);
+
+    process = launch();
+    TestClient reader(port);
+    for (int c = 0; c < kClients; ++c) {
+        const std::optional<Page> page = readPage(reader.request(rrgpLine({2, 0, 10, uids[std::size_t(c)]})));
+        ASSERT_TRUE(page);
+        const auto mine = std::find_if(page->rows.begin(), page->rows.end(), [&](const PageRow& r) {
+            return r.nm == "c" + std::to_string(c) + "_" + std::to_string(uids[std::size_t(c)]);
+        });
+        const int stored = mine == page->rows.end() ? 0 : std::stoi(mine->sc);
+        EXPECT_GE(stored, acknowledged[std::size_t(c)]) << "client " << c << ": a replied run was lost";
+        EXPECT_LE(stored, kRuns);
+    }
+}
+
+TEST_F(Process, SigtermStopsCleanly) {
+    auto process = launch();
+    {
+        TestClient client(port);
+        ASSERT_EQ(client.request(cidLine()), "CMD=CID&UID=1");
+    }
+    const int status = process->kill(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(errors);
+    process = launch();
+    TestClient client(port);
+    EXPECT_EQ(client.request(cidLine()), "CMD=CID&UID=2");
+}
+
+TEST_F(Process, RefusesToStartAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    };
+    const std::string url = "postgresql://ranker:hunter2@db.example/ranks";
+    const Case cases[] = {
+        {{"--port", "0", "--db", db.string(), "--postgres", url},
+         1,
+         "PostgreSQL storage is not built in this version"},
+        {{"--port", "99999"}, 2, "--port"},
+        {{"--config", (dir.path() / "missing.toml").string()}, 2, "missing.toml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ServerProcess process(c.args, errors);
+        EXPECT_EQ(process.waitUntilListening(), 0);
+        const int status = process.wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        const std::string said = readFile(errors);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said.find("hunter2"), std::string::npos) << "the password stays out of the output";
+    }
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The SQLite store: ids never handed out twice, the best-run rule, what a reopen loads for the current
+// periods, values kept exactly (also ones that look like SQL), a file from a newer server refused, and one
+// server per file.
+#include "ServerTestKit.h"
+#include "server/SqliteStorage.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace server {
+namespace {
+
+struct Loaded {
+    BoardId id;
+    Entry entry;
+};
+
+std::vector<Loaded> loadAll(Storage& storage, std::int32_t day, std::int32_t month) {
+    std::vector<Loaded> rows;
+    storage.forEachCurrentEntry(day, month, [&](BoardId id, Entry entry) {
+        rows.push_back({std::move(id), std::move(entry)});
+    });
+    std::sort(rows.begin(), rows.end(), [](const Loaded& a, const Loaded& b) {
+        return std::tie(a.id.period, a.id.periodKey, a.entry.uid) <
+               std::tie(b.id.period, b.id.periodKey, b.entry.uid);
+    });
+    return rows;
+}
+
+class SqliteStore : public ::testing::Test {
+protected:
+    servertest::TempDir dir;
+    std::filesystem::path file = dir.path() / "sub" / "ranking.db";
+
+    static void write(Storage& storage, const std::function<void()>& changes) {
+        storage.begin();
+        changes();
+        storage.commit();
+    }
+};
+
+TEST_F(SqliteStore, IdsGrowAndAreNeverHandedOutTwiceAcrossReopens) {
+    {
+        auto storage = SqliteStorage::open(file);
+        EXPECT_EQ(storage->lastIssuedUid(), 0);
+        write(*storage, [&] {
+            EXPECT_EQ(storage->issueUid(1), 1);
+            EXPECT_EQ(storage->issueUid(2), 2);
+        });
+        storage->begin();
+        EXPECT_EQ(storage->issueUid(3), 3);
+        storage->rollback(); // never replied: may be handed out again
+    }
+    auto storage = SqliteStorage::open(file);
+    EXPECT_EQ(storage->lastIssuedUid(), 2);
+    write(*storage, [&] { EXPECT_EQ(storage->issueUid(4), 3); });
+}
+
+TEST_F(SqliteStore, KeepsTheBestRunPerUserAndBoard) {
+    struct Case {
+        std::int32_t score;
+        const char* name;
+        std::int32_t bestScore;
+        const char* bestName;
+    };
+    const Case cases[] = {
+        {100, "first", 100, "first"},
+        {50, "lower", 100, "first"},
+        {100, "equal", 100, "first"},
+        {150, "higher", 150, "higher"},
+    };
+    auto storage = SqliteStorage::open(file);
+    write(*storage, [&] { storage->issueUid(0); });
+    const BoardId board{"g", 1, Period::Total, 0};
+    std::int64_t seq = 0;
+    for (const Case& c : cases) {
+        ++seq;
+        write(*storage, [&] {
+            storage->keepBest(board, Entry{1, c.score, seq * 10, seq, c.name, "English", "1.00m"});
+        });
+        const auto rows = loadAll(*storage, 0, 0);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].entry.score, c.bestScore) << c.name;
+        EXPECT_EQ(rows[0].entry.name, c.bestName) << c.name;
+    }
+}
+
+TEST_F(SqliteStore, AReopenLoadsTheCurrentPeriodsOnlyWithEveryValueExact) {
+    const std::string trick = "x'); DELETE FROM best; --";
+    const Entry entry{1, 2147483647, 1706745599999, 42, "abc", trick, "\xEA\xB0\x80 35.20m"};
+    {
+        auto storage = SqliteStorage::open(file);
+        write(*storage, [&] {
+            storage->issueUid(0);
+            storage->keepBest({trick, -3, Period::Day, 20240131}, entry);
+            storage->keepBest({"g", 1, Period::Day, 20240130}, entry); // yesterday
+            storage->keepBest({"g", 1, Period::Month, 202401}, entry);
+            storage->keepBest({"g", 1, Period::Month, 202312}, entry); // last month
+            storage->keepBest({"g", 1, Period::Total, 0}, entry);
+        });
+    }
+    auto storage = SqliteStorage::open(file);
+    const auto rows = loadAll(*storage, 20240131, 202401);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id, (BoardId{"g", 1, Period::Month, 202401}));
+    EXPECT_EQ(rows[1].id, (BoardId{trick, -3, Period::Day, 20240131}));
+    EXPECT_EQ(rows[2].id, (BoardId{"g", 1, Period::Total, 0}));
+    for (const Loaded& row : rows) {
+        EXPECT_EQ(row.entry.uid, entry.uid);
+        EXPECT_EQ(row.entry.score, entry.score);
+        EXPECT_EQ(row.entry.reachedMs, entry.reachedMs);
+        EXPECT_EQ(row.entry.seq, entry.seq);
+        EXPECT_EQ(row.entry.name, entry.name);
+        EXPECT_EQ(row.entry.nation, trick);
+        EXPECT_EQ(row.entry.cmt, entry.cmt);
+    }
+}
+
+TEST_F(SqliteStore, RefusesAFileFromANewerServer) {
+    SqliteStorage::open(file).reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    try {
+        SqliteStorage::open(file);
+        FAIL() << "opened a file of schema version 99";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("99"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(SqliteStore, OneServerPerFile) {
+    auto first = SqliteStorage::open(file);
+    EXPECT_THROW(SqliteStorage::open(file), StorageError);
+    write(*first, [&] { first->issueUid(0); });
+    EXPECT_EQ(first->lastIssuedUid(), 1) << "the first one goes on";
+}
+
+} // namespace
+} // namespace server
