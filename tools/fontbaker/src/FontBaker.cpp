@@ -1,0 +1,290 @@
+// FontBaker.cpp — rendering a character set through the engine's font and packing it into one texture.
+#include "fontbaker/FontBaker.h"
+
+#include "engine/Font.h"
+#include "text/BitmapFontFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <numeric>
+#include <sstream>
+#include <system_error>
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr engine::Color32 kEmptyTexel{255, 255, 255, 0}; // as the engine font leaves its texture
+constexpr int kFirstTextureSize = 64;
+
+std::string codePointText(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
+    return buf;
+}
+
+// Appends the UTF-8 text's code units; false at the first malformed sequence, `at` its byte offset.
+bool decodeUtf8(std::string_view text, std::u32string& out, std::size_t& at) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80           ? 1
+                           : (b >> 5) == 0x6  ? 2
+                           : (b >> 4) == 0xE  ? 3
+                           : (b >> 3) == 0x1E ? 4
+                                              : 0;
+        if (length == 0 || i + std::size_t(length) > text.size()) {
+            at = i;
+            return false;
+        }
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((next >> 6) != 0x2) {
+                at = i;
+                return false;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            at = i;
+            return false;
+        }
+        out += c;
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+// One glyph on its way into the texture.
+struct Glyph {
+    char16_t ch;
+    engine::CharacterInfo info;
+    int width, height; // texels
+    int x = 0, y = 0;  // where it goes in the baked texture (bottom-left)
+};
+
+// Shelf packing, tallest first: rows fill from the bottom up. False when the glyphs do not fit.
+bool pack(std::vector<Glyph*>& order, int width, int height, int padding) {
+    int x = padding, y = padding, rowHeight = 0;
+    for (Glyph* g : order) {
+        if (g->width == 0 || g->height == 0) {
+            g->x = g->y = 0;
+            continue;
+        }
+        if (x + g->width + padding > width) {
+            x = padding;
+            y += rowHeight + padding;
+            rowHeight = 0;
+        }
+        if (x + g->width + padding > width || y + g->height + padding > height)
+            return false;
+        g->x = x;
+        g->y = y;
+        x += g->width + padding;
+        rowHeight = std::max(rowHeight, g->height);
+    }
+    return true;
+}
+
+bool writeFile(const fs::path& file, const std::string& text, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        error = file.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::u16string> readCharacterSet(const std::vector<fs::path>& files, std::string& error) {
+    std::u16string out;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = "character set " + file.string() + ": cannot be read";
+            return std::nullopt;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::u32string chars;
+        std::size_t at = 0;
+        if (!decodeUtf8(text.str(), chars, at)) {
+            error = "character set " + file.string() + ": not UTF-8 at byte " + std::to_string(at);
+            return std::nullopt;
+        }
+        for (char32_t c : chars) {
+            if (c == U'\n' || c == U'\r' || c == 0xFEFF)
+                continue;
+            if (c > 0xFFFF) {
+                error = "character set " + file.string() + ": " + codePointText(c) +
+                        " is beyond the 16-bit characters that text uses";
+                return std::nullopt;
+            }
+            if (out.find(char16_t(c)) == std::u16string::npos)
+                out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+std::optional<int> findFaceIndex(const fs::path& fontFile, const std::string& family, std::string& error) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library)) {
+        error = "FreeType cannot start";
+        return std::nullopt;
+    }
+    std::optional<int> found;
+    std::string families;
+    FT_Long faces = 1;
+    for (FT_Long i = 0; i < faces && !found; ++i) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, fontFile.c_str(), i, &face)) {
+            error = fontFile.string() + ": not a font file FreeType can open";
+            break;
+        }
+        faces = face->num_faces;
+        const std::string name = face->family_name ? face->family_name : "";
+        if (name == family)
+            found = int(i);
+        families += (families.empty() ? "" : ", ") + name;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    if (!found && error.empty())
+        error = fontFile.string() + ": no face of the family \"" + family + "\" (it holds " + families + ")";
+    return found;
+}
+
+std::optional<BakedFont> bakeFont(const BakeOptions& options, std::string& error) {
+    if (options.pixelSize <= 0) {
+        error = "the pixel size must be positive, got " + std::to_string(options.pixelSize);
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(options.fontFile, ec)) {
+        error = "font file " + options.fontFile.string() + " is missing";
+        return std::nullopt;
+    }
+    int faceIndex = 0;
+    if (!options.family.empty()) {
+        std::optional<int> index = findFaceIndex(options.fontFile, options.family, error);
+        if (!index)
+            return std::nullopt;
+        faceIndex = *index;
+    }
+    std::unique_ptr<engine::Font> source = engine::Font::load(options.fontFile, {}, faceIndex);
+    if (!source) {
+        error = options.fontFile.string() + ": the engine cannot load the font";
+        return std::nullopt;
+    }
+
+    std::u16string charset;
+    for (char16_t c : options.charset)
+        if (charset.find(c) == std::u16string::npos)
+            charset += c;
+    std::string lacking;
+    for (char16_t c : charset)
+        if (!source->hasCharacter(c))
+            lacking += (lacking.empty() ? "" : " ") + codePointText(c);
+    if (!lacking.empty()) {
+        error = options.fontFile.string() + " (" + source->familyName() + ") has no glyph for " + lacking;
+        return std::nullopt;
+    }
+
+    const int size = options.pixelSize;
+    source->setMaxTextureSize(options.maxTextureSize);
+    source->requestCharactersInTexture(charset, size);
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(charset.size());
+    const engine::Texture2D& sourceTexture = source->texture();
+    for (char16_t c : charset) {
+        Glyph g{c, {}, 0, 0};
+        if (!source->getCharacterInfo(c, g.info, size)) {
+            error = "the glyphs do not fit in a " + std::to_string(options.maxTextureSize) +
+                    " texture at size " + std::to_string(size) + " (" + codePointText(c) + ")";
+            return std::nullopt;
+        }
+        g.width = int(g.info.vert.width);
+        g.height = int(-g.info.vert.height);
+        glyphs.push_back(g);
+    }
+
+    std::vector<Glyph*> order(glyphs.size());
+    std::iota(order.begin(), order.end(), glyphs.data());
+    std::stable_sort(order.begin(), order.end(), [](const Glyph* a, const Glyph* b) {
+        return a->height != b->height ? a->height > b->height : a->ch < b->ch;
+    });
+    int width = kFirstTextureSize, height = kFirstTextureSize;
+    while (!pack(order, width, height, options.padding)) {
+        if (width >= options.maxTextureSize && height >= options.maxTextureSize) {
+            error = "the glyphs do not fit in a " + std::to_string(options.maxTextureSize) + " × " +
+                    std::to_string(options.maxTextureSize) + " texture at size " + std::to_string(size);
+            return std::nullopt;
+        }
+        (width <= height ? width : height) *= 2;
+    }
+
+    BakedFont baked;
+    baked.texture = std::make_unique<engine::Texture2D>(width, height, options.name + "/texture");
+    baked.texture->fill(kEmptyTexel);
+    baked.font = std::make_unique<qz2D::qzBitmapFont>(options.name);
+    qz2D::qzBitmapFont& font = *baked.font;
+    font.rawFontGUID = options.fontFile.filename().string() + "#" + std::to_string(faceIndex);
+    font.rawTextureGUID = baked.texture->name();
+    font.texture = baked.texture.get();
+    font.size = size;
+    font.baseLine = int(std::lround(source->ascent(size)));
+    font.lineHeight = int(std::lround(source->lineHeight(size)));
+
+    const float tw = float(sourceTexture.width()), th = float(sourceTexture.height());
+    for (const Glyph& g : glyphs) {
+        if (g.width > 0 && g.height > 0) {
+            const int sx = int(std::lround(g.info.uv.x * tw)), sy = int(std::lround(g.info.uv.y * th));
+            baked.texture->setPixels(g.x, g.y, g.width, g.height,
+                                     sourceTexture.pixels(sx, sy, g.width, g.height));
+        }
+        qz2D::qzBitmapFont::CharInfo c;
+        c.id = g.ch;
+        c.trim_x = 0;
+        c.trim_y = 0;
+        c.x = g.x;
+        c.y = g.y;
+        c.width = g.width;
+        c.height = g.height;
+        c.xoffset = int(g.info.vert.x);
+        c.yoffset = font.baseLine - int(g.info.vert.y);
+        c.xadvance = int(std::lround(g.info.advance));
+        c.rotated = false;
+        font.charInfos.push_back(c);
+    }
+    for (char16_t first : charset)
+        for (char16_t second : charset) {
+            const int amount = int(std::lround(source->kerning(first, second, size)));
+            if (amount != 0)
+                font.kernings.push_back({first, second, amount});
+        }
+    baked.texture->apply();
+    return baked;
+}
+
+bool writeBakedFont(const BakedFont& baked, const fs::path& folder, const std::string& stem,
+                    std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = folder.string() + ": cannot be made (" + ec.message() + ")";
+        return false;
+    }
+    return writePng(*baked.texture, folder / (stem + ".png"), error) &&
+           writeFile(folder / (stem + ".json"), qz2D::bitmapFontToJson(*baked.font), error);
+}
+
+} // namespace tools
