@@ -7,8 +7,6 @@
 #include "render/detail/qzISpriteExtends.h"
 #include "render/detail/qzSpriteUtility.h"
 
-#include <glm/geometric.hpp>
-
 namespace qz2D {
 
 using Detail::qzISpriteExtends;
@@ -265,7 +263,7 @@ template <class T> bool inside(const qzList<T>& list, int start, int count) {
 
 qzUpdateFlags qzSprite::UpdateBuffers(qzList<engine::Vec3>& vertices, qzList<engine::Vec2>& uvs,
                                       qzList<engine::Color32>* colors32, qzList<int>* indices) {
-    qzUpdateFlags result = updateShownState(vertices);
+    qzUpdateFlags result = qzLayeredSprite::UpdateBuffers(vertices, uvs, colors32, indices);
     engine::log::info("UpdateBuffers");
     const int vb = firstVertexSlot();
     const int ib = firstIndexSlot();
@@ -297,31 +295,6 @@ qzUpdateFlags qzSprite::UpdateBuffers(qzList<engine::Vec3>& vertices, qzList<eng
     result |= updateFlags_;
     updateFlags_ = qzUpdateFlags::None;
     return result;
-}
-
-float qzSprite::GetScaleX(engine::Space space) const {
-    if (space == engine::Space::Self)
-        return transform().localScale().x;
-    return glm::length(engine::Vec3(cachedWorldMatrix_[0]));
-}
-
-float qzSprite::GetScaleY(engine::Space space) const {
-    if (space == engine::Space::Self)
-        return transform().localScale().y;
-    return glm::length(engine::Vec3(cachedWorldMatrix_[1]));
-}
-
-void qzSprite::UpdateMaterial() {
-    material_.reset();
-}
-
-void qzSprite::UpdateTransform() {
-    engine::Transform& t = transform();
-    if (!t.hasChanged())
-        return;
-    t.setHasChanged(false);
-    cachedWorldMatrix_ = t.localToWorld();
-    updateFlags_ |= qzUpdateFlags::Vertex;
 }
 
 std::vector<engine::Vec3> qzSprite::GetVertices(engine::Space space) {

@@ -1,6 +1,9 @@
 // qzSpriteBase.cpp — the common sprite setters and their update bits.
 #include "render/qzSpriteBase.h"
 
+#include "render/qz2DRenderer.h"
+#include "render/qzClipping.h"
+
 namespace qz2D {
 
 void qzSpriteBase::customSize(bool value) {
@@ -60,7 +63,32 @@ void qzSpriteBase::shader(engine::Shader* value) {
 }
 
 engine::Material* qzSpriteBase::material() {
+    if (engine::Material* cached = material_.get())
+        return cached;
+    // The clipping rectangle's material comes first when the sprite is clipped; without a clipping
+    // variant of the shader the sprite draws unclipped.
+    if (qzClipping* c = clip_.get())
+        material_ = c->GetClippedMaterial(shader_.get(), texture());
+    if (!material_)
+        material_ = qz2DRenderer::GetMaterial(shader_.get(), texture());
     return material_.get();
+}
+
+void qzSpriteBase::clip(qzClipping* value) {
+    if (clip_.get() == value)
+        return;
+    clip_ = value;
+    UpdateMaterial();
+}
+
+void qzSpriteBase::SetClip(qzClipping* value) {
+    qzClipping* current = clip_.get();
+    if (current == value)
+        return;
+    if (value)
+        value->Add(*this);
+    else
+        current->Remove(*this);
 }
 
 void qzSpriteBase::useOutline(bool value) {
@@ -95,6 +123,12 @@ void qzSpriteBase::OnEnable() {
 void qzSpriteBase::OnDisable() {
     isOnEnabled = false;
     Hide();
+}
+
+void qzSpriteBase::OnDestroy() {
+    // Only this sprite leaves: removing it through the clip would unclip its whole object subtree, and
+    // the clip keeps no list of its sprites that would need it.
+    clip_.reset();
 }
 
 } // namespace qz2D

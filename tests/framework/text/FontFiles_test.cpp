@@ -30,13 +30,13 @@ private:
 };
 
 TEST(FontFilesTest, FindsTheInstalledPackagesFiles) {
-    for (const FontFileSpec& spec : {kLatinFontFile, kKoreanFontFile, kJapaneseFontFile}) {
-        const FontFileLookup found = FindFontFile(spec);
+    for (const FontFileSpec& wanted : {kLatinFontFile, kKoreanFontFile, kJapaneseFontFile}) {
+        const FontFileLookup found = FindFontFile(wanted);
         if (!found) {
-            EXPECT_NE(found.error.find(spec.package), std::string::npos) << found.error;
+            EXPECT_NE(found.error.find(wanted.package), std::string::npos) << found.error;
             GTEST_SKIP() << found.error;
         }
-        EXPECT_EQ(found.path.filename(), spec.fileName);
+        EXPECT_EQ(found.path.filename(), wanted.fileName);
         EXPECT_TRUE(fs::is_regular_file(found.path)) << found.path;
         EXPECT_EQ(found.path.string().rfind(kSystemFontRoot.string(), 0), 0u) << found.path;
         EXPECT_TRUE(found.error.empty());

@@ -23,10 +23,10 @@ std::filesystem::path resolveFont(const std::string& font, std::string& error) {
     if (given.has_parent_path() || std::filesystem::exists(given, ec))
         return given;
     std::string_view package;
-    for (const qz2D::FontFileSpec& spec :
+    for (const qz2D::FontFileSpec& wanted :
          {qz2D::kLatinFontFile, qz2D::kKoreanFontFile, qz2D::kJapaneseFontFile})
-        if (spec.fileName == font)
-            package = spec.package;
+        if (wanted.fileName == font)
+            package = wanted.package;
     qz2D::FontFileLookup found = qz2D::FindFontFile(font, package);
     if (!found)
         error = found.error;

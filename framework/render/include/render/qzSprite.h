@@ -6,16 +6,15 @@
 // region. The region is a loaded asset that must outlive the sprite's use of it; a destroyed one reads as
 // none.
 //
-// Layer side. In a layer the sprite owns fixed slots of the layer's mesh lists; the layered base supplies
-// where they start, the layer's alpha, resizing them, and the shown/hidden pass that runs before the
-// sprite builds. The protected hooks at the end are that seam; here they answer "not in a layer", where
-// counts are simply stored and vertex queries are empty.
+// Layer side. The layered base (qzLayeredSprite) supplies where the sprite's slots start in its mesh, the
+// layer's alpha, resizing the slots, the scale queries, the transform watch and the shown/hidden pass that
+// runs before the sprite builds. Outside a layer counts are simply stored and vertex queries are empty.
 #pragma once
 
 #include "engine/EngineObject.h"
 #include "engine/Types.h"
 #include "render/qzISprite.h"
-#include "render/qzSpriteBase.h"
+#include "render/qzLayeredSprite.h"
 #include "render/qzSpriteType.h"
 #include "render/qzTextureInfo.h"
 #include "util/qzList.h"
@@ -24,7 +23,7 @@
 
 namespace qz2D {
 
-class qzSprite : public qzSpriteBase, public virtual qzISprite {
+class qzSprite : public qzLayeredSprite, public virtual qzISprite {
 public:
     // ---- qzISprite
     qzTextureInfo* textureInfo() const override { return textureInfo_.get(); }
@@ -71,36 +70,16 @@ public:
     // onto the object's position. Answers what was written and clears the bits.
     qzUpdateFlags UpdateBuffers(qzList<engine::Vec3>& vertices, qzList<engine::Vec2>& uvs,
                                 qzList<engine::Color32>* colors32, qzList<int>* indices) override;
-    // Local space: the transform's local scale; world space: the length of the cached world matrix's
-    // x (or y) axis.
-    float GetScaleX(engine::Space space) const override;
-    float GetScaleY(engine::Space space) const override;
-    // Outside a layer the cached material is dropped, to be looked up again.
-    void UpdateMaterial() override;
 
     // ---- qzPlane
     // The sprite's vertex positions in `space`: empty without a region or outside a layer.
     std::vector<engine::Vec3> GetVertices(engine::Space space) override;
 
+    // ---- qzLayeredSprite
     // Called by the layer just before the sprite first joins it: fixes the counts.
-    void OnPreAddToLayer();
-    // When the transform moved since the last look: takes the new local-to-world matrix and sets Vertex.
-    void UpdateTransform();
+    void OnPreAddToLayer() override;
 
 protected:
-    // ---- layer side (see the banner); the forms outside any layer
-    virtual bool inLayer() const { return false; }
-    virtual float layerAlpha() const { return 1.0f; }
-    virtual int firstVertexSlot() const { return 0; } // the sprite's first slot in the mesh's vertex list
-    virtual int firstIndexSlot() const { return 0; }  // its first slot in the mesh's index list
-    // The layer gives the sprite slots for these counts (and stores them).
-    virtual void resizeLayerSlots(int vertexCount, int indexCount) {
-        vertexCount_ = vertexCount;
-        indexCount_ = indexCount;
-    }
-    // The shown/hidden pass before building: answers what it wrote itself.
-    virtual qzUpdateFlags updateShownState(qzList<engine::Vec3>& /*vertices*/) { return qzUpdateFlags::None; }
-
     engine::Ref<qzTextureInfo> textureInfo_;
     bool useTextureOffset_ = false;
     qzSpriteType spriteType_ = qzSpriteType::Simple;

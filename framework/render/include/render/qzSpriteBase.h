@@ -54,8 +54,9 @@ public:
     void updateFlags(qzUpdateFlags value) override { updateFlags_ = value; }
     int vertexCount() const override { return vertexCount_; }
     int indexCount() const override { return indexCount_; }
-    // The cached material while it lives; none otherwise (the shared and clipped materials are looked up
-    // by the renderer's and the clipping rectangles' tables).
+    // The cached material while it lives; otherwise the clipped material when the sprite is clipped, else
+    // the shared one for (shader, texture) from qz2DRenderer::GetMaterial; cached. None when even the
+    // default shader is missing.
     engine::Material* material() override;
     // Enabled; textured sprites also need a region.
     bool visible() const override { return isOnEnabled; }
@@ -71,6 +72,11 @@ public:
 
     // The clipping rectangle the sprite belongs to, if any.
     qzClipping* clip() const { return clip_.get(); }
+    // Stores the clip, then UpdateMaterial(); what qzClipping calls as it takes or releases the sprite.
+    void clip(qzClipping* value);
+    // Joins the clip (qzClipping::Add, with the sprite's whole object subtree); none leaves the current
+    // clip (qzClipping::Remove, likewise for the subtree). Nothing when `clip` is the current one.
+    virtual void SetClip(qzClipping* clip);
 
     // ---- what subclasses supply
     virtual engine::Texture2D* texture() const = 0;
@@ -84,6 +90,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // Leaves the clipping rectangle; the other sprites of the object and below stay clipped.
+    void OnDestroy() override;
 
     bool customSize_ = false;
     engine::Color color_ = engine::Color::white();

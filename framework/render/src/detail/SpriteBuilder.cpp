@@ -516,4 +516,48 @@ void SpriteBuilder::DicedUpdateBuffers(const qzISprite& sprite, const qzTextureI
     }
 }
 
+// ---- by sprite type
+
+void SpriteBuilder::UpdateBuffers(const qzISprite& sprite, const qzTextureInfo& textureInfo,
+                                  engine::Space space, Vertices& vertices, UVs& uvs, Indices* indices,
+                                  int vbIndex, int ibIndex) {
+    const bool offset = sprite.useTextureOffset();
+    switch (sprite.spriteType()) {
+    case qzSpriteType::Sliced:
+        SlicedUpdateBuffers(sprite, textureInfo, offset, space, vertices, uvs, indices, vbIndex, ibIndex);
+        break;
+    case qzSpriteType::Tiled:
+        TiledUpdateBuffers(sprite, textureInfo, offset, sprite.tiledSpacing(), space, vertices, uvs, indices,
+                           vbIndex, ibIndex);
+        break;
+    case qzSpriteType::Diced:
+        DicedUpdateBuffers(sprite, textureInfo, offset, space, vertices, uvs, indices, vbIndex, ibIndex);
+        break;
+    default:
+        SimpleUpdateBuffers(sprite, textureInfo, offset, space, vertices, uvs, indices, vbIndex, ibIndex);
+    }
+}
+
+void SpriteBuilder::UpdateVertexBuffer(const qzISprite& sprite, const qzTextureInfo& textureInfo,
+                                       engine::Space space, Vertices& vertices, int startIndex) {
+    const bool offset = sprite.useTextureOffset();
+    switch (sprite.spriteType()) {
+    case qzSpriteType::Sliced:
+        SimpleUpdateVertexBuffer(sprite, textureInfo, offset, space, vertices, startIndex);
+        SimpleVertexBufferToSliced(sprite, textureInfo, vertices, startIndex);
+        break;
+    case qzSpriteType::Tiled:
+        TiledUpdateVertexBuffer(sprite, textureInfo, offset, sprite.tiledSpacing(), space, vertices,
+                                startIndex);
+        break;
+    case qzSpriteType::Diced:
+        SimpleUpdateVertexBuffer(sprite, textureInfo, offset, space, vertices, startIndex);
+        if (textureInfo.isDiced())
+            SimpleVertexBufferToDiced(sprite, textureInfo, vertices, startIndex);
+        break;
+    default:
+        SimpleUpdateVertexBuffer(sprite, textureInfo, offset, space, vertices, startIndex);
+    }
+}
+
 } // namespace qz2D::Detail

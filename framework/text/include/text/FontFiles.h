@@ -40,8 +40,8 @@ struct FontFileLookup {
 FontFileLookup FindFontFile(std::string_view fileName, std::string_view package = {});
 FontFileLookup FindFontFile(std::string_view fileName, std::string_view package,
                             std::span<const std::filesystem::path> roots);
-inline FontFileLookup FindFontFile(const FontFileSpec& spec) {
-    return FindFontFile(spec.fileName, spec.package);
+inline FontFileLookup FindFontFile(const FontFileSpec& wanted) {
+    return FindFontFile(wanted.fileName, wanted.package);
 }
 
 } // namespace qz2D

@@ -64,6 +64,13 @@ public:
                                    Indices* indices, int vbIndex, int ibIndex);
     static void SimpleVertexBufferToDiced(const qzISprite& sprite, const qzTextureInfo& textureInfo,
                                           Vertices& vertices, int startIndex);
+
+    // The *UpdateBuffers form for the sprite's type, with its own texture offset and spacing.
+    static void UpdateBuffers(const qzISprite& sprite, const qzTextureInfo& textureInfo, engine::Space space,
+                              Vertices& vertices, UVs& uvs, Indices* indices, int vbIndex, int ibIndex);
+    // Every vertex position of the sprite's type from `startIndex` (the quad, then the grid or the cells).
+    static void UpdateVertexBuffer(const qzISprite& sprite, const qzTextureInfo& textureInfo,
+                                   engine::Space space, Vertices& vertices, int startIndex);
 };
 
 } // namespace qz2D::Detail

@@ -1,0 +1,118 @@
+// layer_bench — CPU time per frame of the 2D layer update and its upload into engine meshes.
+//
+//   layer_update/N/P   N sprites of one atlas in one dynamic layer, P percent of them moved every frame
+//                      (100 and 1); times the layer update (rewriting the moved sprites' slots and handing
+//                      the changed arrays to the engine meshes), not the moves themselves.
+//   layer_churn/N      N sprites; every frame 1% of them leave, as many join and as many change depth;
+//                      times those calls and the layer update together.
+// No GL: the engine meshes receive exactly what the OpenGL renderer would upload.
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Texture2D.h"
+#include "engine/World.h"
+#include "render/qz2DRenderer.h"
+#include "render/qzLayer.h"
+#include "render/qzSprite.h"
+#include "render/qzTextureInfo.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qz2D;
+
+// A world with a camera, a renderer, one dynamic layer and `count` 16 × 16 sprites of one atlas.
+struct Scene {
+    explicit Scene(int count) {
+        engine::log::mute("UpdateBuffers"); // per-sprite and per-mesh lines, as the program mutes them
+        engine::log::mute("Apply___");
+        engine::Object& cameraObject = world.createObject("camera");
+        cameraObject.transform().setPosition({0, 0, -10});
+        cameraObject.addComponent<engine::Camera>();
+        renderer = &cameraObject.addComponent<qz2DRenderer>();
+        layer = &renderer->CreateLayer();
+        region.texture = &atlas;
+        region.width = region.rawWidth = 16;
+        region.height = region.rawHeight = 16;
+        for (int i = 0; i < count; ++i)
+            sprites.push_back(&make(float(i % 16)));
+        renderer->UpdateLayers();
+    }
+
+    qzSprite& make(float depth) {
+        engine::Object& o = world.createObject("s", &layer->object().transform());
+        auto& s = o.addComponent<qzSprite>();
+        s.textureInfo(&region);
+        s.depth(depth);
+        layer->Add(s, false);
+        return s;
+    }
+
+    void move(std::size_t i, int frame) {
+        const float x = float(i % 200) * 4 + float(frame % 8);
+        sprites[i]->transform().setLocalPosition({x, float(i / 200) * 4, 0});
+    }
+
+    engine::World world;
+    engine::Texture2D atlas{256, 256, "atlas"};
+    qzTextureInfo region{"element"};
+    qz2DRenderer* renderer = nullptr;
+    qzLayer* layer = nullptr;
+    std::vector<qzSprite*> sprites;
+};
+
+void layer_update(benchmark::State& state) {
+    Scene scene(int(state.range(0)));
+    const std::size_t stride = std::size_t(100 / state.range(1)); // every sprite, or every 100th
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++frame;
+        for (std::size_t i = std::size_t(frame) % stride; i < scene.sprites.size(); i += stride)
+            scene.move(i, frame);
+        state.ResumeTiming();
+        scene.renderer->UpdateLayers();
+    }
+    state.counters["sprites"] = double(scene.sprites.size());
+    state.counters["meshes"] = double(scene.layer->liveMeshes().size());
+}
+BENCHMARK(layer_update)
+    ->ArgsProduct({{1000, 10000, 50000}, {100, 1}})
+    ->ArgNames({"N", "moving%"})
+    ->Unit(benchmark::kMicrosecond);
+
+void layer_churn(benchmark::State& state) {
+    Scene scene(int(state.range(0)));
+    std::vector<qzSprite*> spare; // sprites out of the layer, rejoining later
+    const std::size_t perFrame = std::max<std::size_t>(1, scene.sprites.size() / 100);
+    for (std::size_t i = 0; i < perFrame; ++i)
+        spare.push_back(&scene.make(0));
+    for (qzSprite* s : spare)
+        scene.layer->Remove(*s, false);
+    std::mt19937 random(1);
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < perFrame; ++k) {
+            const std::size_t i = random() % scene.sprites.size();
+            qzSprite* leaving = scene.sprites[i];
+            scene.layer->Remove(*leaving, false);
+            qzSprite* joining = spare[k];
+            joining->depth(float(random() % 16));
+            scene.layer->Add(*joining, false);
+            scene.sprites[i] = joining;
+            spare[k] = leaving;
+            scene.sprites[random() % scene.sprites.size()]->depth(float(random() % 16) + 0.5f);
+        }
+        scene.renderer->UpdateLayers();
+    }
+    state.counters["sprites"] = double(scene.sprites.size());
+    state.counters["meshes"] = double(scene.layer->liveMeshes().size());
+}
+BENCHMARK(layer_churn)->Arg(1000)->Arg(10000)->Arg(50000)->ArgName("N")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

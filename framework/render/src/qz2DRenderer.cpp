@@ -1,0 +1,194 @@
+// qz2DRenderer.cpp — the layer list, the per-frame layer update, depths from the camera and the shared
+// material table.
+#include "render/qz2DRenderer.h"
+
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "render/MaterialTableKey.h"
+#include "render/qzLayer.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+namespace qz2D {
+
+namespace {
+
+using MaterialTable = std::unordered_map<MaterialTableKey, std::unique_ptr<engine::Material>,
+                                         MaterialTableKey::Comparer, MaterialTableKey::Comparer>;
+
+// Made on first use; main thread only.
+MaterialTable& materialTable() {
+    static MaterialTable table;
+    return table;
+}
+
+} // namespace
+
+qz2DRenderer* qz2DRenderer::instance() {
+    return instance_;
+}
+
+qz2DRenderer* qz2DRenderer::instance(const engine::World& world) {
+    if (instance_ && &instance_->world() == &world && !instance_->isDestroying())
+        return instance_;
+    return world.findObjectOfType<qz2DRenderer>();
+}
+
+engine::Camera* qz2DRenderer::cachedCamera() {
+    if (!cachedCamera_)
+        cachedCamera_ = object().getComponent<engine::Camera>();
+    return cachedCamera_.get();
+}
+
+void qz2DRenderer::customizeLayerZ(bool value) {
+    if (customizeLayerZ_ == value)
+        return;
+    customizeLayerZ_ = value;
+    ResortLayerDepth();
+}
+
+// ---- layers
+
+qzLayer& qz2DRenderer::CreateLayer() {
+    qzLayer& layer = world().createObject("New Layer").addComponent<qzLayer>();
+    layerList.emplace_back(layer);
+    ResortLayerDepth();
+    return layer;
+}
+
+void qz2DRenderer::DestroyLayer(int index) {
+    if (index < 0 || index >= int(layerList.size()))
+        return;
+    qzLayer* layer = layerList[std::size_t(index)].get();
+    layerList.erase(layerList.begin() + index);
+    if (layer)
+        world().destroy(layer->object());
+}
+
+void qz2DRenderer::DestroyLayer(qzLayer& layer) {
+    const auto it = std::find(layerList.begin(), layerList.end(), engine::Ref<qzLayer>(layer));
+    if (it != layerList.end())
+        layerList.erase(it);
+    world().destroy(layer.object());
+}
+
+void qz2DRenderer::InsertLayer(int index, qzLayer& layer) {
+    // A layer listed twice would be updated and placed twice; inserting it again moves it.
+    std::erase(layerList, engine::Ref<qzLayer>(layer));
+    index = std::clamp(index, 0, int(layerList.size()));
+    layerList.emplace(layerList.begin() + index, layer);
+    layer.GenerateMeshes();
+    ResortLayerDepth();
+}
+
+qzLayer* qz2DRenderer::GetLayer(std::string_view name) const {
+    for (const engine::Ref<qzLayer>& ref : layerList)
+        if (qzLayer* layer = ref.get(); layer && layer->object().name() == name)
+            return layer;
+    return nullptr;
+}
+
+// ---- frame work
+
+void qz2DRenderer::ResortLayerDepth() {
+    engine::Camera* camera = cachedCamera();
+    if (!camera)
+        return; // no camera to measure distances from
+    const float cz = camera->transform().position().z;
+    const float n = camera->nearClipPlane;
+    const float f = camera->farClipPlane;
+    const float step = (f - n) / float(layerList.size() + 1);
+    float depth = cz + n + step;
+    for (const engine::Ref<qzLayer>& ref : layerList) {
+        qzLayer* layer = ref.get();
+        if (!layer)
+            continue;
+        if (customizeLayerZ_) {
+            layer->SetWorldBoundsMinZ(layer->customZ());
+        } else {
+            layer->SetWorldBoundsMinZ(depth);
+            depth += step;
+        }
+    }
+}
+
+void qz2DRenderer::ForceRenderScene() {
+    for (const engine::Ref<qzLayer>& ref : layerList)
+        if (qzLayer* layer = ref.get()) {
+            layer->DestroyMeshes();
+            layer->GenerateMeshes();
+        }
+    ResortLayerDepth();
+    UpdateLayers();
+}
+
+void qz2DRenderer::ResetCamera(bool /*exclusiveCamera*/) {
+    engine::Camera* camera = cachedCamera();
+    if (!camera)
+        return;
+    camera->orthographic = true;
+    camera->orthographicSize = world().screenSize().y / 2.0f;
+    engine::Transform& t = camera->transform();
+    t.setRotation(engine::kIdentityRotation);
+    // World scale 1: the local scale undoes the parents' scale.
+    const engine::Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : engine::Vec3(1);
+    auto inverse = [](float s) { return s != 0 ? 1.0f / s : 1.0f; };
+    t.setLocalScale({inverse(parentScale.x), inverse(parentScale.y), inverse(parentScale.z)});
+}
+
+void qz2DRenderer::UpdateLayers() {
+    // By index: a layer's update may not add layers, but a Ref copy per layer is all this costs.
+    for (std::size_t i = 0; i < layerList.size(); ++i)
+        if (qzLayer* layer = layerList[i].get())
+            layer->UpdateSprites();
+}
+
+// ---- materials
+
+engine::Material* qz2DRenderer::GetMaterial(engine::Shader* shader, engine::Texture2D* texture) {
+    if (!shader)
+        shader = engine::findShader("qz2D/Alpha Blended");
+    if (!shader)
+        return nullptr;
+    MaterialTable& table = materialTable();
+    const MaterialTableKey key(shader, texture);
+    if (auto it = table.find(key); it != table.end())
+        return it->second.get();
+    auto material = std::make_unique<engine::Material>(shader, shader->name());
+    material->setMainTexture(texture);
+    material->setHideFlags(engine::HideFlags::DontSave);
+    engine::Material* made = material.get();
+    table.emplace(key, std::move(material));
+    return made;
+}
+
+// ---- lifecycle
+
+void qz2DRenderer::OnEnable() {
+    if (!instance_)
+        instance_ = this;
+    for (std::size_t i = 0; i < layerList.size(); ++i)
+        if (qzLayer* layer = layerList[i].get())
+            layer->GenerateMeshes();
+    ResortLayerDepth();
+}
+
+void qz2DRenderer::OnDisable() {
+    if (instance_ == this)
+        instance_ = nullptr;
+}
+
+void qz2DRenderer::OnDestroy() {
+    cachedCamera_.reset();
+}
+
+void qz2DRenderer::AfterUpdate() {
+    for (std::size_t i = layerList.size(); i-- > 0;)
+        if (!layerList[i])
+            layerList.erase(layerList.begin() + std::ptrdiff_t(i));
+    UpdateLayers();
+}
+
+} // namespace qz2D

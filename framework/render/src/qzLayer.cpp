@@ -1,0 +1,751 @@
+// qzLayer.cpp — packing a layer's sprites into batched meshes: joining and leaving, choosing, splitting and
+// shifting meshes, depth re-sorting, showing and hiding, and the per-frame update.
+//
+// Invariants kept here for every mesh:
+// - spriteList is in vertex-slot order and the slots are packed: sprite i owns
+//   [vertexBufferIndex, vertexBufferIndex + vertexCount), and the next sprite starts where it ends.
+// - sortedSpriteList is in draw order (qzLayeredSprite::CompareTo) and the index list is the concatenation
+//   of its sprites' index ranges in that order.
+// - meshList is in draw order too: every sorted sprite of a mesh is at or after every sorted sprite of the
+//   non-empty meshes before it.
+#include "render/qzLayer.h"
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "render/qz2DRenderer.h"
+#include "render/qzLayeredSprite.h"
+#include "render/qzMesh.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qz2D {
+
+namespace {
+
+using SpriteList = std::vector<qzLayeredSprite*>;
+
+IFriendOfLayer& friendOf(qzLayeredSprite& sprite) {
+    return sprite;
+}
+
+float globalDepthOf(const qzLayeredSprite& sprite) {
+    return static_cast<const IFriendOfLayer&>(sprite).globalDepth();
+}
+
+// A pending slot-count or material change, applied when the sprite is re-added during a depth update.
+// Main thread only.
+struct UpdateSpriteWhileRecreating {
+    engine::Ref<qzLayeredSprite> spriteNeedsToSetBufferSize;
+    int newVertexCount = 0;
+    int newIndexCount = 0;
+    engine::Ref<qzLayeredSprite> spriteNeedsToSetMaterialDirty;
+};
+UpdateSpriteWhileRecreating recreating;
+
+// Applies the sprite's registered change, if any, and clears that registration.
+void TryUpdate(qzLayeredSprite& sprite) {
+    if (recreating.spriteNeedsToSetBufferSize.get() == &sprite) {
+        friendOf(sprite).DoSetBufferSize(recreating.newVertexCount, recreating.newIndexCount);
+        recreating.spriteNeedsToSetBufferSize.reset();
+    }
+    if (recreating.spriteNeedsToSetMaterialDirty.get() == &sprite) {
+        friendOf(sprite).SetMaterialDirty();
+        recreating.spriteNeedsToSetMaterialDirty.reset();
+    }
+}
+
+// The first position in `list` whose sprite is not before `sprite`.
+std::size_t lowerBound(const SpriteList& list, const qzLayeredSprite& sprite) {
+    const auto it =
+        std::lower_bound(list.begin(), list.end(), sprite,
+                         [](const qzLayeredSprite* e, const qzLayeredSprite& s) { return *e < s; });
+    return std::size_t(it - list.begin());
+}
+
+// The position of the sprite in the sorted list, found by its first index slot (the list is in index
+// order too); the list's size when it is not there.
+std::size_t positionInSorted(const SpriteList& sorted, const qzLayeredSprite& sprite) {
+    const int slot = sprite.indexBufferIndex;
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), slot,
+                                     [](const qzLayeredSprite* e, int s) { return e->indexBufferIndex < s; });
+    if (it != sorted.end() && *it == &sprite)
+        return std::size_t(it - sorted.begin());
+    return sorted.size();
+}
+
+bool sameMaterial(const qzMesh* a, const qzMesh* b) {
+    return a && b && a->material() == b->material();
+}
+
+} // namespace
+
+// ---- properties
+
+void qzLayer::show(bool value) {
+    if (show_ == value)
+        return;
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            mesh->object().setActive(value && mesh->hasTriangle());
+    show_ = value;
+}
+
+void qzLayer::layerType(qzLayerType value) {
+    if (layerType_ == value)
+        return;
+    layerType_ = value;
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            mesh->SetDynamic(value == qzLayerType::Dynamic);
+    if (value == qzLayerType::Static)
+        Compact();
+}
+
+void qzLayer::alpha(float value) {
+    if (alpha_ == value)
+        return;
+    alpha_ = value;
+    alphaHasChanged = true;
+}
+
+void qzLayer::customZ(float value) {
+    if (zMin_ == value)
+        return;
+    zMin_ = value;
+    SetWorldBoundsMinZ(value);
+}
+
+int qzLayer::maxVertexCount() const {
+    return layerType_ == qzLayerType::Dynamic ? maxDynamicMeshVertex : kMaxStaticMeshVertex;
+}
+
+// ---- joining and leaving
+
+std::vector<qzLayeredSprite*> qzLayer::SpritesBelow(engine::Object& object) {
+    return object.getComponentsInChildren<qzLayeredSprite>(true);
+}
+
+void qzLayer::Add(qzLayeredSprite& sprite, bool recursively) {
+    if (!recursively) {
+        Join(sprite, true);
+        return;
+    }
+    if (sprite.layer() == this)
+        return;
+    if (qzLayer* other = sprite.layer())
+        other->Remove(sprite, true);
+    Add(sprite.object());
+}
+
+void qzLayer::Add(engine::Object& object) {
+    for (qzLayeredSprite* s : SpritesBelow(object))
+        Join(*s, true);
+    if (!object.transform().isChildOf(transform()))
+        object.transform().setParent(&transform());
+}
+
+void qzLayer::Join(qzLayeredSprite& sprite, bool newSprite) {
+    // A sprite in two layers would own slots in both; one already here would be given a second set.
+    if (sprite.layer() == this)
+        return;
+    if (qzLayer* other = sprite.layer())
+        other->Remove(sprite, false);
+    DoAddSprite(sprite, newSprite);
+}
+
+void qzLayer::DoAddSprite(qzLayeredSprite& sprite, bool newSprite) {
+    if (!sprite.material())
+        return;
+    friendOf(sprite).DoSetLayer(this);
+    if ((ordered_ && newSprite) || sprite.spriteIdInLayer == -1)
+        sprite.spriteIdInLayer = nextSpriteUniqueId++;
+    else
+        nextSpriteUniqueId = std::max(nextSpriteUniqueId, sprite.spriteIdInLayer + 1);
+    friendOf(sprite).globalDepth(ParentGlobalDepth(sprite.object()) + sprite.depth());
+    AddToMesh(sprite, GetMeshToAdd(sprite));
+}
+
+void qzLayer::AddToMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
+    sprite.updateFlags(qzUpdateFlags::None);
+    sprite.spriteIndexInMesh = int(mesh.spriteList.size());
+    mesh.spriteList.push_back(&sprite);
+    sprite.ownerMesh = &mesh;
+    sprite.FillBuffers(mesh.vertices, mesh.uvs, &mesh.colors32);
+    const bool visible = sprite.visible();
+    if (qzLayeredSprite::enableFastShowHide || visible)
+        AddIndices(mesh, sprite);
+    // Without fast show/hide a hidden sprite simply has no indices; a shown one must not read as collapsed.
+    sprite.transparent(!visible);
+}
+
+void qzLayer::AddIndices(qzMesh& mesh, qzLayeredSprite& sprite) {
+    if (sprite.indexBufferIndex != -1)
+        return;
+    SpriteList& sorted = mesh.sortedSpriteList;
+    const std::size_t p = lowerBound(sorted, sprite);
+    const int slot = p < sorted.size() ? sorted[p]->indexBufferIndex : mesh.indices.Count;
+    const int count = std::max(sprite.indexCount(), 0);
+    mesh.indices.GrowIfNeeded(count);
+    mesh.indices.Shift(slot, count);
+    sprite.updateFlags(sprite.updateFlags() | qzUpdateFlags::Index);
+    sprite.indexBufferIndex = slot;
+    for (std::size_t i = p; i < sorted.size(); ++i)
+        sorted[i]->indexBufferIndex += count;
+    sorted.insert(sorted.begin() + std::ptrdiff_t(p), &sprite);
+}
+
+void qzLayer::RemoveIndices(qzMesh& mesh, qzLayeredSprite& sprite) {
+    const int slot = sprite.indexBufferIndex;
+    if (slot == -1)
+        return;
+    const int count = std::max(sprite.indexCount(), 0);
+    mesh.indices.RemoveRange(slot, count);
+    mesh.updateFlags |= qzUpdateFlags::Index;
+    SpriteList& sorted = mesh.sortedSpriteList;
+    for (std::size_t i = sorted.size(); i-- > 0;) {
+        qzLayeredSprite* s = sorted[i];
+        if (s == &sprite) {
+            sorted.erase(sorted.begin() + std::ptrdiff_t(i));
+            break;
+        }
+        if (s->indexBufferIndex > slot)
+            s->indexBufferIndex -= count;
+    }
+    sprite.indexBufferIndex = -1;
+}
+
+void qzLayer::RemoveFromMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
+    SpriteList& list = mesh.spriteList;
+    std::size_t at = std::size_t(std::max(sprite.spriteIndexInMesh, 0));
+    if (at >= list.size() || list[at] != &sprite)
+        at = std::size_t(std::find(list.begin(), list.end(), &sprite) - list.begin());
+    if (sprite.ownerMesh == &mesh)
+        sprite.ownerMesh = nullptr;
+    if (at >= list.size())
+        return;
+    list.erase(list.begin() + std::ptrdiff_t(at));
+    const int vc = std::max(sprite.vertexCount(), 0);
+    const int vb = sprite.vertexBufferIndex;
+    for (std::size_t i = at; i < list.size(); ++i) {
+        qzLayeredSprite* s = list[i];
+        s->spriteIndexInMesh = int(i);
+        s->vertexBufferIndex -= vc;
+    }
+    // The later sprites' index values are exactly those above the removed vertex range: one pass over the
+    // index list lowers them all, in whatever draw order their ranges lie.
+    if (vc > 0) {
+        int* indexData = mesh.indices.buffer.data();
+        const int n = mesh.indices.Count;
+        const int end = vb + vc;
+        for (int j = 0; j < n; ++j)
+            indexData[j] -= indexData[j] >= end ? vc : 0;
+    }
+    if (sprite.indexBufferIndex != -1 && sprite.indexBufferIndex + sprite.indexCount() > mesh.indices.Count)
+        engine::log::info("[RemoveFromMesh|qzLayer] index: " + std::to_string(sprite.indexBufferIndex) +
+                          " _mesh.indices.Count: " + std::to_string(mesh.indices.Count));
+    mesh.updateFlags |= qzUpdateFlags::VertexAndIndex;
+    if (vb >= 0 && vb + vc <= mesh.vertices.Count) {
+        mesh.vertices.RemoveRange(vb, vc);
+        mesh.colors32.RemoveRange(vb, vc);
+        mesh.uvs.RemoveRange(vb, vc);
+    }
+    if (at < list.size())
+        mesh.updateFlags |= qzUpdateFlags::UV | qzUpdateFlags::Color | qzUpdateFlags::Normal;
+    if (sprite.indexBufferIndex != -1)
+        RemoveIndices(mesh, sprite);
+}
+
+void qzLayer::Remove(qzLayeredSprite& sprite, bool recursively) {
+    if (recursively) {
+        Remove(sprite.object(), true);
+        return;
+    }
+    if (sprite.layer() != this) {
+        engine::log::warning("Sprite not in this layer.", &sprite);
+        return;
+    }
+    const int k = IndexOfMesh(sprite);
+    if (k >= 0) {
+        RemoveFromMesh(sprite, *meshList[std::size_t(k)]);
+        friendOf(sprite).DoSetLayer(nullptr);
+    } else {
+        friendOf(sprite).DoSetLayer(nullptr);
+        sprite.indexBufferIndex = -1;
+    }
+    if (nextSpriteUniqueId > 0 && nextSpriteUniqueId == sprite.spriteIdInLayer + 1)
+        nextSpriteUniqueId = sprite.spriteIdInLayer;
+    sprite.spriteIdInLayer = 0;
+}
+
+void qzLayer::Remove(engine::Object& object, bool recursively) {
+    if (recursively) {
+        for (qzLayeredSprite* s : SpritesBelow(object))
+            Remove(*s, false);
+    } else if (qzLayeredSprite* s = object.getComponent<qzLayeredSprite>()) {
+        Remove(*s, false);
+    }
+}
+
+// ---- showing and hiding
+
+void qzLayer::ShowSprite(qzLayeredSprite& sprite) {
+    if (sprite.indexBufferIndex == -1) {
+        if (qzMesh* mesh = MeshOf(sprite)) {
+            AddIndices(*mesh, sprite);
+            sprite.transparent(false);
+        }
+    } else if (sprite.transparent()) {
+        sprite.transparent(false);
+    }
+}
+
+void qzLayer::HideSprite(qzLayeredSprite& sprite) {
+    if (sprite.indexBufferIndex == -1)
+        return;
+    if (qzMesh* mesh = MeshOf(sprite))
+        RemoveIndices(*mesh, sprite);
+}
+
+void qzLayer::FastShowSprite(qzLayeredSprite& sprite) {
+    if (sprite.indexBufferIndex == -1)
+        ShowSprite(sprite);
+    else if (sprite.transparent())
+        sprite.transparent(false);
+}
+
+void qzLayer::FastHideSprite(qzLayeredSprite& sprite) {
+    if (!sprite.transparent())
+        sprite.transparent(true);
+}
+
+// ---- queries
+
+int qzLayer::IndexOfMesh(qzLayeredSprite& sprite) {
+    const engine::Material* material = sprite.material();
+    const int at = sprite.spriteIndexInMesh;
+    for (std::size_t k = 0; k < meshList.size(); ++k) {
+        const qzMesh* mesh = meshList[k].get();
+        if (mesh && mesh->material() == material && at >= 0 && std::size_t(at) < mesh->spriteList.size() &&
+            mesh->spriteList[std::size_t(at)] == &sprite)
+            return int(k);
+    }
+    return -1;
+}
+
+qzMesh* qzLayer::MeshOf(qzLayeredSprite& sprite) {
+    const int k = IndexOfMesh(sprite);
+    return k >= 0 ? meshList[std::size_t(k)].get() : nullptr;
+}
+
+std::vector<qzMesh*> qzLayer::liveMeshes() const {
+    std::vector<qzMesh*> out;
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            out.push_back(mesh);
+    return out;
+}
+
+int qzLayer::IndexOfLiveMesh(const qzMesh& mesh) const {
+    for (std::size_t k = 0; k < meshList.size(); ++k)
+        if (meshList[k].get() == &mesh)
+            return int(k);
+    return -1;
+}
+
+// ---- choosing meshes
+
+qzMesh& qzLayer::GetMeshToAdd(qzLayeredSprite& sprite) {
+    engine::Material* m = sprite.material();
+    const int max = maxVertexCount();
+    const int room = max - sprite.vertexCount();
+    for (int k = int(meshList.size()) - 1; k >= 0; --k) {
+        qzMesh* mesh = meshList[std::size_t(k)].get();
+        if (!mesh || mesh->sortedSpriteList.empty())
+            continue;
+        const qzLayeredSprite& first = *mesh->sortedSpriteList.front();
+        const qzLayeredSprite& last = *mesh->sortedSpriteList.back();
+        if (sprite >= last) {
+            if (mesh->material() == m && mesh->vertexCount() <= room)
+                return *mesh;
+            return GetNewMesh(m, k + 1);
+        }
+        if (sprite > first) {
+            // The sprite falls inside this mesh's range.
+            if (mesh->material() == m)
+                return mesh->vertexCount() <= room ? *mesh : GetShiftedMesh(k, sprite, max);
+            // Another material: split the mesh around the sprite.
+            int above = 0;
+            const int below = GetBelowVertexCountInMesh(k, sprite, max, above);
+            ShiftSpritesUp(k, below, max);
+            const int at = IndexOfLiveMesh(*mesh);
+            return GetNewMesh(m, at + 1);
+        }
+    }
+    if (meshList.empty())
+        return GetNewMesh(m, 0);
+    qzMesh* bottom = meshList.front().get();
+    if (bottom && bottom->material() == m && bottom->vertexCount() <= room)
+        return *bottom;
+    qzMesh& made = GetNewMesh(m, 0);
+    if (bottom && bottom != &made && bottom->material() == m)
+        ShiftSpritesDown(0, room, max);
+    return made;
+}
+
+qzMesh& qzLayer::GetNewMesh(engine::Material* material, int index) {
+    for (std::size_t j = 0; j < meshList.size(); ++j) {
+        qzMesh* mesh = meshList[j].get();
+        if (!mesh || !mesh->spriteList.empty())
+            continue;
+        mesh->material(material);
+        const int from = int(j);
+        if (from != index) {
+            const int to = from < index ? index - 1 : index;
+            if (from != to) {
+                engine::Ref<qzMesh> moving = std::move(meshList[j]);
+                meshList.erase(meshList.begin() + from);
+                meshList.insert(meshList.begin() + std::clamp(to, 0, int(meshList.size())),
+                                std::move(moving));
+            }
+        }
+        ResortDepths();
+        return *mesh;
+    }
+    return CreateNewMesh(material, index);
+}
+
+qzMesh& qzLayer::CreateNewMesh(engine::Material* material, int index) {
+    qzMesh& mesh = qzMesh::Create(*this);
+    mesh.material(material);
+    mesh.SetDynamic(layerType_ == qzLayerType::Dynamic);
+    if (!show_)
+        mesh.object().setActive(false);
+    meshList.emplace(meshList.begin() + std::clamp(index, 0, int(meshList.size())), mesh);
+    ResortDepths();
+    return mesh;
+}
+
+int qzLayer::GetBelowVertexCountInMesh(int k, const qzLayeredSprite& sprite, int /*max*/,
+                                       int& aboveSpriteIndex) {
+    const qzMesh& mesh = *meshList[std::size_t(k)];
+    const SpriteList& sorted = mesh.sortedSpriteList;
+    std::size_t p = lowerBound(sorted, sprite);
+    if (p < sorted.size() && sorted[p]->CompareTo(sprite) == 0)
+        ++p; // found: the place above it
+    aboveSpriteIndex = int(p);
+    if (p >= sorted.size())
+        return mesh.vertexCount();
+    int sum = 0;
+    for (std::size_t i = 0; i < p; ++i)
+        sum += sorted[i]->vertexCount();
+    return sum;
+}
+
+void qzLayer::ShiftSpritesUp(int k, int newVertexCount, int max) {
+    qzMesh* source = meshList[std::size_t(k)].get();
+    if (!source)
+        return;
+    const SpriteList& sorted = source->sortedSpriteList;
+    const int needed = source->vertexCount() - newVertexCount;
+    int sum = 0;
+    std::size_t count = 0;
+    while (sum < needed && count < sorted.size()) {
+        ++count;
+        sum += sorted[sorted.size() - count]->vertexCount();
+    }
+    if (sum < needed || count == 0)
+        return; // the sorted sprites cannot free that much
+    qzMesh* target = nullptr;
+    qzMesh* next = std::size_t(k + 1) < meshList.size() ? meshList[std::size_t(k + 1)].get() : nullptr;
+    if (sameMaterial(next, source)) {
+        if (next->vertexCount() + sum > max)
+            ShiftSpritesUp(k + 1, max - sum, max);
+        target = next;
+    } else {
+        target = &GetNewMesh(source->material(), k + 1);
+    }
+    movingSprites.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        movingSprites.push_back(sorted[sorted.size() - 1 - i]);
+    for (qzLayeredSprite* s : movingSprites) {
+        RemoveFromMesh(*s, *source);
+        AddToMesh(*s, *target);
+    }
+    movingSprites.clear();
+}
+
+void qzLayer::ShiftSpritesDown(int k, int newVertexCount, int max) {
+    for (std::size_t i = std::size_t(k) + 1; i < meshList.size(); ++i) {
+        qzMesh* lower = meshList[i - 1].get();
+        qzMesh* upper = meshList[i].get();
+        if (!sameMaterial(lower, upper))
+            break;
+        const int limit = i == std::size_t(k) + 1 ? newVertexCount : max;
+        while (!upper->sortedSpriteList.empty()) {
+            qzLayeredSprite& s = *upper->sortedSpriteList.front();
+            if (lower->vertexCount() + s.vertexCount() > limit)
+                break;
+            RemoveFromMesh(s, *upper);
+            AddToMesh(s, *lower);
+        }
+    }
+}
+
+qzMesh& qzLayer::GetShiftedMesh(int k, qzLayeredSprite& sprite, int max) {
+    qzMesh& mesh = *meshList[std::size_t(k)];
+    int above = 0;
+    GetBelowVertexCountInMesh(k, sprite, max, above);
+    int remainder = mesh.vertexCount();
+    const SpriteList& sorted = mesh.sortedSpriteList;
+    for (int i = int(sorted.size()) - 1; i >= above; --i) {
+        remainder -= sorted[std::size_t(i)]->vertexCount();
+        if (remainder + sprite.vertexCount() <= max) {
+            ShiftSpritesUp(k, remainder, max);
+            return mesh;
+        }
+    }
+    if (std::size_t(k + 1) >= meshList.size() || !meshList[std::size_t(k + 1)])
+        return mesh;
+    ShiftSpritesUp(k + 1, max + remainder - sprite.vertexCount() - mesh.vertexCount(), max);
+    ShiftSpritesUp(IndexOfLiveMesh(mesh), remainder, max);
+    const std::size_t next = std::size_t(IndexOfLiveMesh(mesh) + 1);
+    if (next < meshList.size() && meshList[next])
+        return *meshList[next];
+    return mesh;
+}
+
+// ---- depth
+
+float qzLayer::ParentGlobalDepth(const engine::Object& object) {
+    for (const engine::Transform* t = object.transform().parent(); t; t = t->parent())
+        if (const qzLayeredSprite* s = t->object().getComponent<qzLayeredSprite>())
+            return globalDepthOf(*s);
+    return 0;
+}
+
+void qzLayer::SetDepthDirty(engine::Object& object) {
+    for (std::size_t i = depthDirtyGoList.size(); i-- > 0;) {
+        engine::Object* listed = depthDirtyGoList[i].get();
+        if (!listed) {
+            depthDirtyGoList.erase(depthDirtyGoList.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (object.transform().isChildOf(listed->transform()))
+            return; // already covered
+        if (listed->transform().isChildOf(object.transform()))
+            depthDirtyGoList.erase(depthDirtyGoList.begin() + std::ptrdiff_t(i));
+    }
+    depthDirtyGoList.emplace_back(object);
+}
+
+void qzLayer::UpdateAllSpritesDepth() {
+    for (std::size_t i = 0; i < depthDirtyGoList.size(); ++i)
+        if (engine::Object* o = depthDirtyGoList[i].get())
+            UpdateSpriteDepthRecursively(*o, ParentGlobalDepth(*o));
+    depthDirtyGoList.clear();
+}
+
+void qzLayer::UpdateSpriteDepthRecursively(engine::Object& object, float parentGlobalDepth) {
+    if (qzLayeredSprite* s = object.getComponent<qzLayeredSprite>()) {
+        if (s->layer() == this)
+            UpdateSpriteDepth(*s, parentGlobalDepth);
+        parentGlobalDepth = globalDepthOf(*s);
+    }
+    for (engine::Transform* child : object.transform().children())
+        UpdateSpriteDepthRecursively(child->object(), parentGlobalDepth);
+}
+
+void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth) {
+    const float depth = sprite.depth() + parentGlobalDepth;
+    if (depth == globalDepthOf(sprite))
+        return;
+    friendOf(sprite).globalDepth(depth);
+    const int k = IndexOfMesh(sprite);
+    if (k < 0)
+        return;
+    qzMesh& mesh = *meshList[std::size_t(k)];
+    const qzMesh* above = nullptr;
+    for (std::size_t i = std::size_t(k) + 1; i < meshList.size() && !above; ++i)
+        if (const qzMesh* m = meshList[i].get(); m && !m->sortedSpriteList.empty())
+            above = m;
+    const qzMesh* below = nullptr;
+    for (int i = k - 1; i >= 0 && !below; --i)
+        if (const qzMesh* m = meshList[std::size_t(i)].get(); m && !m->sortedSpriteList.empty())
+            below = m;
+    if ((above && sprite > *above->sortedSpriteList.front()) ||
+        (below && sprite < *below->sortedSpriteList.back())) {
+        RemoveFromMesh(sprite, mesh);
+        TryUpdate(sprite);
+        AddToMesh(sprite, GetMeshToAdd(sprite));
+        return;
+    }
+    const SpriteList& sorted = mesh.sortedSpriteList;
+    const std::size_t p = positionInSorted(sorted, sprite);
+    if (p >= sorted.size())
+        return;
+    const qzLayeredSprite* predecessor = p > 0 ? sorted[p - 1] : nullptr;
+    const qzLayeredSprite* successor = p + 1 < sorted.size() ? sorted[p + 1] : nullptr;
+    if ((successor && sprite > *successor) || (predecessor && sprite < *predecessor)) {
+        RemoveFromMesh(sprite, mesh);
+        TryUpdate(sprite);
+        AddToMesh(sprite, mesh);
+    }
+}
+
+// ---- resizing and re-materialling
+
+void qzLayer::SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int indexCount) {
+    recreating.spriteNeedsToSetBufferSize = sprite;
+    recreating.newVertexCount = vertexCount;
+    recreating.newIndexCount = indexCount;
+    UpdateAllSpritesDepth();
+    if (!recreating.spriteNeedsToSetBufferSize && !recreating.spriteNeedsToSetMaterialDirty)
+        return; // applied while the sprite was re-added
+    recreating = {};
+    if (qzMesh* mesh = MeshOf(sprite))
+        RemoveFromMesh(sprite, *mesh);
+    friendOf(sprite).DoSetBufferSize(vertexCount, indexCount);
+    if (sprite.material())
+        AddToMesh(sprite, GetMeshToAdd(sprite));
+}
+
+void qzLayer::RefreshSpriteMaterial(qzLayeredSprite& sprite) {
+    recreating.spriteNeedsToSetMaterialDirty = sprite;
+    UpdateAllSpritesDepth();
+    if (!recreating.spriteNeedsToSetBufferSize && !recreating.spriteNeedsToSetMaterialDirty)
+        return;
+    recreating = {};
+    if (qzMesh* mesh = MeshOf(sprite)) // found under the old material
+        RemoveFromMesh(sprite, *mesh);
+    friendOf(sprite).SetMaterialDirty();
+    if (sprite.material())
+        AddToMesh(sprite, GetMeshToAdd(sprite));
+}
+
+// ---- meshes
+
+float qzLayer::SetWorldBoundsMinZ(float z) {
+    for (std::size_t k = meshList.size(); k-- > 0;)
+        if (qzMesh* mesh = meshList[k].get()) {
+            mesh->transform().setPosition({0, 0, z});
+            z += 0.01f;
+        }
+    return z;
+}
+
+void qzLayer::GenerateMeshes() {
+    engine::log::info("GenerateMeshes=");
+    const std::vector<qzLayeredSprite*> sprites = SpritesBelow(object());
+    for (qzLayeredSprite* s : sprites)
+        Join(*s, false);
+    engine::log::info("GenerateMeshes=" + std::to_string(sprites.size()));
+}
+
+void qzLayer::DestroyMeshes() {
+    for (qzLayeredSprite* s : SpritesBelow(object())) {
+        qzLayer* l = s->layer();
+        if (l && l != this)
+            engine::log::error("Sprite's hierarchy is invalid!", s);
+        if (l)
+            s->ResetLayerProperties(); // detached all the same
+    }
+    // Members that left the layer's object lose their slots with the meshes too.
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            for (qzLayeredSprite* s : mesh->spriteList)
+                if (s->layer() == this)
+                    s->ResetLayerProperties();
+    for (std::size_t k = meshList.size(); k-- > 0;)
+        if (qzMesh* mesh = meshList[k].get())
+            world().destroyImmediate(mesh->object());
+    meshList.clear();
+    nextSpriteUniqueId = 0;
+}
+
+void qzLayer::Compact() {
+    float z = 0;
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get()) {
+            z = mesh->transform().position().z;
+            break;
+        }
+    DestroyMeshes();
+    GenerateMeshes();
+    meshList.shrink_to_fit();
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            mesh->transform().setPosition({0, 0, z});
+}
+
+void qzLayer::ResortDepths() {
+    if (qz2DRenderer* renderer = qz2DRenderer::instance(world()))
+        renderer->ResortLayerDepth();
+}
+
+// ---- per frame
+
+void qzLayer::CleanUpMeshes() {
+    const int max = maxVertexCount();
+    std::size_t p = 0;
+    while (p < meshList.size()) {
+        qzMesh* mesh = meshList[p].get();
+        if (mesh && !mesh->spriteList.empty()) {
+            ++p;
+            continue;
+        }
+        if (mesh)
+            world().destroyImmediate(mesh->object());
+        meshList.erase(meshList.begin() + std::ptrdiff_t(p));
+        // Refill the mesh below from above when it has room.
+        if (p > 0 && p < meshList.size())
+            if (qzMesh* lower = meshList[p - 1].get(); lower && lower->vertexCount() < max)
+                ShiftSpritesDown(int(p - 1), max, max);
+    }
+}
+
+void qzLayer::UpdateMeshes(bool transformsAndAlpha) {
+    for (std::size_t k = meshList.size(); k-- > 0;) {
+        qzMesh* mesh = meshList[k].get();
+        if (!mesh)
+            continue;
+        if (transformsAndAlpha && alphaHasChanged)
+            for (qzLayeredSprite* s : mesh->spriteList)
+                s->updateFlags(s->updateFlags() | qzUpdateFlags::Color);
+        qzUpdateFlags flags = qzUpdateFlags::None;
+        for (qzLayeredSprite* s : mesh->sortedSpriteList) {
+            if (transformsAndAlpha)
+                s->UpdateTransform();
+            if (s->updateFlags() != qzUpdateFlags::None)
+                flags |= s->UpdateBuffers(mesh->vertices, mesh->uvs, &mesh->colors32, &mesh->indices);
+        }
+        mesh->Apply(flags);
+    }
+}
+
+void qzLayer::UpdateSprites() {
+    if (!show_)
+        return;
+    CleanUpMeshes();
+    UpdateAllSpritesDepth();
+    UpdateMeshes(true);
+    alphaHasChanged = false;
+    if (anyFontTextureRefreshed) {
+        anyFontTextureRefreshed = false;
+        UpdateMeshes(false);
+    }
+}
+
+// ---- lifecycle
+
+void qzLayer::OnEnable() {
+    // The meshes exist while the layer is enabled: coming back, it takes its sprites again.
+    GenerateMeshes();
+}
+
+void qzLayer::OnDisable() {
+    DestroyMeshes();
+}
+
+} // namespace qz2D

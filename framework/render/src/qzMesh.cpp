@@ -1,0 +1,336 @@
+// qzMesh.cpp — one batch of a layer: engine meshes, double buffering and the upload of changed arrays.
+#include "render/qzMesh.h"
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "render/qzLayer.h"
+#include "render/qzLayeredSprite.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace qz2D {
+
+namespace {
+
+template <class T> std::span<const T> used(const qzList<T>& list) {
+    return {list.buffer.data(), std::size_t(std::clamp(list.Count, 0, list.Capacity()))};
+}
+
+// The index list as the engine takes it: the same 32-bit values, seen unsigned.
+std::span<const std::uint32_t> usedIndices(const qzList<int>& list) {
+    const std::span<const int> s = used(list);
+    return {reinterpret_cast<const std::uint32_t*>(s.data()), s.size()};
+}
+
+// Every normal (0, 0, −1), as many as `count`; one shared list, grown when needed.
+std::span<const engine::Vec3> backNormals(int count) {
+    static qzList<engine::Vec3> normals;
+    if (normals.Count < count) {
+        normals.Clear();
+        normals.AddRange(count);
+        std::fill_n(normals.buffer.data(), count, engine::Vec3(0, 0, -1));
+    }
+    return {normals.buffer.data(), std::size_t(std::max(count, 0))};
+}
+
+const char* boolText(bool value) {
+    return value ? "True" : "False";
+}
+
+} // namespace
+
+// ---- making
+
+qzMesh& qzMesh::Create(qzLayer& layer) {
+    engine::Object& o = layer.world().createObject("");
+    o.setHideFlags(engine::HideFlags::HideAndDontSave);
+    o.addComponent<engine::MeshFilter>();
+    o.addComponent<engine::MeshRenderer>();
+    qzMesh& mesh = o.addComponent<qzMesh>();
+    mesh.Initialise(); // OnCreate waits while a screen is being built; the layer needs the mesh now
+    return mesh;
+}
+
+void qzMesh::OnCreate() {
+    Initialise();
+}
+
+void qzMesh::Initialise() {
+    if (!cachedFilter)
+        cachedFilter = object().getComponent<engine::MeshFilter>();
+    if (!cachedRenderer)
+        cachedRenderer = object().getComponent<engine::MeshRenderer>();
+    if (!mesh0)
+        mesh0 = &CreateMesh();
+    if (engine::MeshRenderer* r = cachedRenderer.get()) {
+        r->castShadows = false;
+        r->receiveShadows = false;
+    }
+}
+
+engine::Mesh& qzMesh::CreateMesh() {
+    engine::Mesh& mesh = world().createAsset<engine::Mesh>("qz2D Layered Mesh");
+    mesh.setHideFlags(engine::HideFlags::DontSave);
+    return mesh;
+}
+
+engine::Material* qzMesh::material() const {
+    const engine::MeshRenderer* r = cachedRenderer.get();
+    return r ? r->sharedMaterial.get() : nullptr;
+}
+
+void qzMesh::material(engine::Material* value) {
+    engine::MeshRenderer* r = cachedRenderer.get();
+    if (!r) {
+        engine::log::error("The object " + object().name() + " has no mesh renderer.", this);
+        return;
+    }
+    r->sharedMaterial = value;
+}
+
+// ---- buffers
+
+engine::Mesh* qzMesh::currentBuffer() const {
+    return isEvenMeshBuffer ? mesh0.get() : mesh1.get();
+}
+
+void qzMesh::SetDynamic(bool dynamic) {
+    engine::log::info(std::string("[SetDynamic|qzMesh] _dynamic: ") + boolText(dynamic) +
+                      " isDynamic: " + boolText(isDynamic()));
+    if (isDynamic() == dynamic)
+        return;
+    if (!dynamic) {
+        if (!isEvenMeshBuffer) {
+            isEvenMeshBuffer = true;
+            updateFlags |= lastUpdateFlags; // mesh0 missed what mesh1 got last
+        }
+        if (engine::Mesh* m = mesh1.get())
+            world().destroyAsset(*m);
+        mesh1.reset();
+        GetMeshBuffer(); // the filter draws mesh0 from now on
+        return;
+    }
+    if (!mesh0)
+        mesh0 = &CreateMesh();
+    if (!mesh1)
+        mesh1 = &CreateMesh();
+    mesh0->markDynamic();
+    mesh1->markDynamic();
+    lastUpdateFlags = qzUpdateFlags::All;
+}
+
+engine::Mesh* qzMesh::GetMeshBuffer() {
+    engine::Ref<engine::Mesh>& current = isEvenMeshBuffer ? mesh0 : mesh1;
+    if (!current) {
+        current = &CreateMesh();
+        if (mesh0 && mesh1)
+            current->markDynamic();
+    }
+    if (engine::MeshFilter* f = cachedFilter.get(); f && f->sharedMesh.get() != current.get())
+        f->sharedMesh = current;
+    return current.get();
+}
+
+engine::Mesh* qzMesh::SwapMeshBuffer() {
+    if (enableDoubleBuffer) {
+        isEvenMeshBuffer = !isEvenMeshBuffer;
+        const qzUpdateFlags now = updateFlags;
+        updateFlags |= lastUpdateFlags; // what the other buffer missed last time
+        lastUpdateFlags = now;
+    }
+    return GetMeshBuffer();
+}
+
+void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
+    engine::log::info("Apply___");
+    updateFlags |= additionalUpdateFlags;
+    engine::Mesh* mesh =
+        (isDynamic() && updateFlags != qzUpdateFlags::None) ? SwapMeshBuffer() : GetMeshBuffer();
+    if (mesh)
+        FlushBuffers(*mesh, updateFlags, vertices, indices, uvs, colors32);
+
+    // A mesh of more than 10 sprites stays active after a vertex upload even when all are hidden.
+    engine::Object& o = object();
+    bool active = o.activeSelf();
+    if (has(updateFlags, qzUpdateFlags::Vertex)) {
+        const std::size_t n = spriteList.size();
+        if (n > 10) {
+            active = true;
+        } else {
+            active = false;
+            for (const qzLayeredSprite* sprite : spriteList)
+                if (sprite->visible()) {
+                    active = true;
+                    break;
+                }
+        }
+    } else if (has(updateFlags, qzUpdateFlags::Index)) {
+        active = indices.Count > 0;
+    }
+    if (o.activeSelf() != active)
+        o.setActive(active);
+    updateFlags = qzUpdateFlags::None;
+}
+
+void qzMesh::FlushBuffers(engine::Mesh& mesh, qzUpdateFlags updateFlags, const qzList<engine::Vec3>& vertices,
+                          const qzList<int>& indices, const qzList<engine::Vec2>& uvs,
+                          const qzList<engine::Color32>& colors32) {
+    const bool index = has(updateFlags, qzUpdateFlags::Index);
+    const bool vertex = has(updateFlags, qzUpdateFlags::Vertex);
+    // Old triangles may name vertices the new list no longer has.
+    if (index && vertex)
+        mesh.clearTriangles();
+    // The engine keeps the bounds fitted to the positions on every setVertices, so no separate
+    // recalculation follows.
+    if (index || vertex)
+        mesh.setVertices(used(vertices));
+    // The engine draws an attribute only when it is as long as the positions: after the vertex count
+    // changed (the last sprite left), the coordinates and colours go along even without their bits.
+    const std::size_t n = mesh.vertexCount();
+    if (has(updateFlags, qzUpdateFlags::UV) || (mesh.uv().size() != n && used(uvs).size() == n))
+        mesh.setUVs(used(uvs));
+    if (has(updateFlags, qzUpdateFlags::Color) || (mesh.colors().size() != n && used(colors32).size() == n))
+        mesh.setColors(used(colors32));
+    if (index)
+        mesh.setTriangles(usedIndices(indices));
+    if (has(updateFlags, qzUpdateFlags::Normal))
+        mesh.setNormals(backNormals(vertices.Count));
+}
+
+void qzMesh::FlushBuffersQZ(engine::Mesh& mesh, qzUpdateFlags updateFlags,
+                            const qzList<engine::Vec3>& vertices, const qzList<int>& indices,
+                            const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32,
+                            float sfactor, engine::Color32 outColor) {
+    constexpr int kCopies = 9;
+    static const std::array<engine::Vec2, kCopies - 1> kDirections = {
+        engine::Vec2{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    static qzList<engine::Vec3> outVertices;
+    static qzList<engine::Vec2> outUvs;
+    static qzList<engine::Color32> outColors;
+    static qzList<int> outIndices;
+
+    const int n = std::clamp(vertices.Count, 0, vertices.Capacity());
+    const int m = std::clamp(indices.Count, 0, indices.Capacity());
+    const bool hasUvs = uvs.Count >= n;
+    const bool hasColors = colors32.Count >= n;
+    outVertices.Clear();
+    outVertices.AddRange(n * kCopies);
+    outUvs.Clear();
+    outUvs.AddRange(hasUvs ? n * kCopies : 0);
+    outColors.Clear();
+    outColors.AddRange(hasColors ? n * kCopies : 0);
+    outIndices.Clear();
+    outIndices.AddRange(m * kCopies);
+    for (int c = 0; c < kCopies; ++c) {
+        const bool outline = c < kCopies - 1;
+        const engine::Vec3 shift =
+            outline ? engine::Vec3(kDirections[std::size_t(c)] * sfactor, 0) : engine::Vec3(0);
+        for (int v = 0; v < n; ++v) {
+            outVertices.buffer[c * n + v] = vertices.buffer[v] + shift;
+            if (hasUvs)
+                outUvs.buffer[c * n + v] = uvs.buffer[v];
+            if (hasColors)
+                outColors.buffer[c * n + v] = outline ? outColor : colors32.buffer[v];
+        }
+        for (int i = 0; i < m; ++i)
+            outIndices.buffer[c * m + i] = indices.buffer[i] + c * n;
+    }
+    FlushBuffers(mesh, updateFlags, outVertices, outIndices, outUvs, outColors);
+}
+
+void qzMesh::RecalculateBounds() {
+    if (engine::Mesh* m = currentBuffer())
+        m->recalculateBounds();
+}
+
+void qzMesh::Compact() {
+    spriteList.shrink_to_fit();
+    vertices.TrimExcess();
+    indices.TrimExcess();
+    uvs.TrimExcess();
+    colors32.TrimExcess();
+    updateFlags |= qzUpdateFlags::UV | qzUpdateFlags::Color | qzUpdateFlags::Normal;
+}
+
+void qzMesh::releaseSprites() {
+    for (qzLayeredSprite* s : spriteList)
+        if (s->ownerMesh == this)
+            s->ownerMesh = nullptr;
+}
+
+void qzMesh::Clear() {
+    releaseSprites();
+    spriteList.clear();
+    sortedSpriteList.clear();
+    vertices.Clear();
+    indices.Clear();
+    uvs.Clear();
+    colors32.Clear();
+    if (engine::Mesh* m = mesh0.get())
+        m->clear();
+    if (engine::Mesh* m = mesh1.get())
+        m->clear();
+    updateFlags = qzUpdateFlags::None;
+    lastUpdateFlags = qzUpdateFlags::None;
+}
+
+void qzMesh::OutputDebugInfo() {
+    const engine::Mesh* mesh = currentBuffer();
+    if (!mesh) {
+        engine::log::info("mesh is null");
+        return;
+    }
+    char item[96];
+    engine::log::info("qzMesh SpriteCount: " + std::to_string(spriteList.size()) +
+                      " Current mesh buffer: " + (isEvenMeshBuffer ? "0" : "1"));
+    std::string line = "Mesh.vertices[" + std::to_string(mesh->vertexCount()) + "]: ";
+    for (const engine::Vec3& v : mesh->vertices()) {
+        std::snprintf(item, sizeof item, "(%.3f, %.3f, %.3f) ", double(v.x), double(v.y), double(v.z));
+        line += item;
+    }
+    engine::log::info(line);
+    line = "Mesh.indices[" + std::to_string(mesh->indexCount()) + "]: ";
+    for (std::uint32_t i : mesh->triangles())
+        line += std::to_string(i) + " ";
+    engine::log::info(line);
+    line = "Mesh.uvs: ";
+    for (const engine::Vec2& uv : mesh->uv()) {
+        std::snprintf(item, sizeof item, "(%.4f, %.4f) ", double(uv.x), double(uv.y));
+        line += item;
+    }
+    engine::log::info(line);
+    line = "Mesh.colors: ";
+    for (const engine::Color32& c : mesh->colors()) {
+        std::snprintf(item, sizeof item, "RGBA(%d, %d, %d, %d) ", c.r, c.g, c.b, c.a);
+        line += item;
+    }
+    engine::log::info(line);
+}
+
+// ---- lifecycle
+
+void qzMesh::OnDestroy() {
+    releaseSprites();
+    spriteList = {};
+    sortedSpriteList = {};
+    vertices = {};
+    indices = {};
+    uvs = {};
+    colors32 = {};
+    for (engine::Ref<engine::Mesh>* ref : {&mesh0, &mesh1}) {
+        if (engine::Mesh* m = ref->get())
+            world().destroyAsset(*m);
+        ref->reset();
+    }
+    if (engine::MeshFilter* f = cachedFilter.get())
+        f->sharedMesh.reset();
+    if (engine::MeshRenderer* r = cachedRenderer.get())
+        r->sharedMaterial.reset();
+}
+
+} // namespace qz2D

@@ -1,0 +1,305 @@
+// SpriteFontBuilder.cpp — lines, glyph quads, block placement, shear and the colour gradient.
+#include "text/detail/SpriteFontBuilder.h"
+
+#include "engine/Log.h"
+#include "render/Anchor.h"
+#include "text/qzFont.h"
+#include "text/qzTextUtility.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qz2D::Detail {
+
+namespace {
+
+constexpr engine::Vec3 kZero{0, 0, 0};
+
+// The text of the line being laid out; grows to the longest line and is then reused.
+std::u16string& lineScratch() {
+    static std::u16string line;
+    return line;
+}
+
+void zeroQuad(SpriteFontBuilder::Vertices& vertices, int vbIndex) {
+    std::fill_n(vertices.buffer.data() + vbIndex, 4, kZero);
+}
+
+template <class T> bool holds(const qzList<T>& list, int start, int count) {
+    return start >= 0 && count >= 0 && std::int64_t(start) + count <= list.Count;
+}
+
+engine::Color32 gradientColor(engine::Color edge, engine::Color tint, float alpha) {
+    if (alpha <= 0)
+        return engine::Color32{0, 0, 0, 0};
+    return engine::toColor32({edge.r * tint.r, edge.g * tint.g, edge.b * tint.b, edge.a * tint.a * alpha});
+}
+
+} // namespace
+
+void SpriteFontBuilder::GetVertexAndIndexCount(std::u16string_view text, int& vertexCount, int& indexCount) {
+    vertexCount = 4 * int(text.size());
+    indexCount = 6 * int(text.size());
+}
+
+qzUpdateFlags SpriteFontBuilder::UpdateBuffers(qzISpriteFont& sprite, engine::Space space, float alpha,
+                                               Vertices& vertices, UVs& uvs, Colors* colors32,
+                                               Indices* indices, int vbIndex, int ibIndex) {
+    const qzUpdateFlags entry = sprite.updateFlags();
+    if (has(entry, qzUpdateFlags::Vertex | qzUpdateFlags::Text)) {
+        const bool writeUVs = has(entry, qzUpdateFlags::UV | qzUpdateFlags::Text);
+        BuildText(sprite, space, vertices, vbIndex, writeUVs ? &uvs : nullptr);
+        if (has(entry, qzUpdateFlags::Text))
+            sprite.updateFlags(sprite.updateFlags() | qzUpdateFlags::Vertex | qzUpdateFlags::UV |
+                               qzUpdateFlags::Color);
+    }
+    const qzUpdateFlags flags = sprite.updateFlags();
+
+    if (indices && has(flags, qzUpdateFlags::Index)) {
+        const int quads = std::max(sprite.indexCount(), 0) / 6;
+        if (holds(*indices, ibIndex, 6 * quads)) {
+            int* out = indices->buffer.data() + ibIndex;
+            for (int q = 0; q < quads; ++q, out += 6) {
+                const int v = vbIndex + 4 * q;
+                out[0] = v;
+                out[1] = v + 1;
+                out[2] = v + 2;
+                out[3] = v + 2;
+                out[4] = v + 3;
+                out[5] = v;
+            }
+        } else {
+            engine::log::error("SpriteFontBuilder: index slots " + std::to_string(ibIndex) + " + " +
+                               std::to_string(6 * quads) + " fall outside a list of " +
+                               std::to_string(indices->Count));
+        }
+    }
+
+    if (colors32 && has(flags, qzUpdateFlags::Color)) {
+        const int quads = std::min(int(sprite.text().size()), std::max(sprite.vertexCount(), 0) / 4);
+        if (holds(*colors32, vbIndex, 4 * quads)) {
+            const engine::Color tint = sprite.color();
+            const engine::Color32 top = gradientColor(sprite.topColor(), tint, alpha);
+            const engine::Color32 bottom = gradientColor(sprite.botColor(), tint, alpha);
+            engine::Color32* out = colors32->buffer.data() + vbIndex;
+            for (int q = 0; q < quads; ++q, out += 4) {
+                out[0] = bottom;
+                out[1] = top;
+                out[2] = top;
+                out[3] = bottom;
+            }
+        }
+    }
+
+    const qzUpdateFlags result = sprite.updateFlags();
+    sprite.updateFlags(qzUpdateFlags::None);
+    return result;
+}
+
+void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Vertices& vertices, int vbIndex,
+                                  UVs* uvs) {
+    qzFont& font = sprite.font();
+    font.RequestCharactersInTexture(sprite.text());
+    sprite.height(0);
+
+    const int slots = sprite.vertexCount();
+    const int needed = 4 * int(sprite.text().size());
+    if (slots < 0 || needed > slots || !holds(vertices, vbIndex, slots) ||
+        (uvs && !holds(*uvs, vbIndex, slots))) {
+        engine::log::error("SpriteFontBuilder: " + std::to_string(sprite.text().size()) +
+                           " characters do not fit the sprite's slots " + std::to_string(vbIndex) + " + " +
+                           std::to_string(slots) + " of a list of " + std::to_string(vertices.Count));
+        return;
+    }
+
+    float maxWidth = 0;
+    int written = 0;
+    const bool valid = font.isValid();
+    if (valid)
+        written = BuildTextInLocalSpace(sprite, vertices, vbIndex, uvs, maxWidth);
+    if (!valid || written == 0) {
+        written = 0;
+        if (slots > 3) {
+            zeroQuad(vertices, vbIndex);
+            written = 4;
+        }
+    }
+
+    // The block: lines were moved left by their width (right) or half of it (centre), so this brings the
+    // block's left edge to 0 before the anchor places it.
+    const float blockWidth = maxWidth;
+    const float blockHeight = sprite.height();
+    float ox = 0;
+    if (sprite.textAlign() == TextAlignment::Right)
+        ox = blockWidth;
+    else if (sprite.textAlign() == TextAlignment::Center)
+        ox = blockWidth / 2;
+    const engine::Vec2 anchor = anchorFactors(sprite.anchor());
+    ox -= anchor.x * blockWidth;
+    float oy = (1.0f - anchor.y) * blockHeight;
+    ox += sprite.offset().x;
+    oy += sprite.offset().y;
+
+    const engine::Vec2 shear = sprite.shear();
+    const float shearX = shear.x != 0 ? shear.x * sprite.GetScaleY(space) : 0.0f;
+    const float shearY = shear.y != 0 ? shear.y * sprite.GetScaleX(space) : 0.0f;
+    const bool world = space == engine::Space::World;
+    const engine::Mat4& matrix = sprite.cachedWorldMatrix();
+
+    engine::Vec3* quad = vertices.buffer.data() + vbIndex;
+    for (int q = 0; q < written / 4; ++q, quad += 4) {
+        for (int k = 0; k < 4; ++k) {
+            quad[k].x += ox;
+            quad[k].y += oy;
+        }
+        if (shearX != 0) {
+            const float h = (quad[1].y - quad[0].y) / 2;
+            quad[1].x += shearX * (oy + h);
+            quad[2].x += shearX * (oy + h);
+            quad[0].x += shearX * (oy - h);
+            quad[3].x += shearX * (oy - h);
+        }
+        if (shearY != 0) {
+            const float w = (quad[3].x - quad[0].x) / 2;
+            quad[2].y += shearY * (ox + w);
+            quad[3].y += shearY * (ox + w);
+            quad[0].y += shearY * (ox - w);
+            quad[1].y += shearY * (ox - w);
+        }
+        if (world)
+            for (int k = 0; k < 4; ++k) {
+                quad[k] = engine::Vec3(matrix * engine::Vec4(quad[k], 1.0f));
+                quad[k].z = 0;
+            }
+    }
+
+    // Spare slots collapse onto the first vertex, so their triangles draw nothing.
+    if (slots > written) {
+        engine::Vec3* first = vertices.buffer.data() + vbIndex;
+        std::fill(first + written, first + slots, *first);
+    }
+}
+
+int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& vertices, int vbIndex, UVs* uvs,
+                                             float& maxWidth) {
+    const qzFont& font = sprite.font();
+    const std::u16string& text = sprite.text();
+    const int length = int(text.size());
+    const float lineHeight = float(sprite.lineHeight());
+    const float a = (lineHeight - float(sprite.fontSize())) / 2;
+    const TextAlignment align = sprite.textAlign();
+    sprite.height(a);
+    maxWidth = 0;
+
+    std::u16string& line = lineScratch();
+    int vb = vbIndex;
+    int index = 0;
+    do {
+        line.clear();
+        float endX = 0;
+        int next = index;
+        const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, sprite.width(), font,
+                                                       sprite.wordSpacing(), sprite.letterSpacing(),
+                                                       sprite.wrapWord(), false, false);
+        const int lineStart = vb;
+        const float width = BuildLine(line, sprite, vertices, uvs, vb, -sprite.height());
+        maxWidth = std::max(maxWidth, width);
+        if (align != TextAlignment::Left) {
+            const float shift = align == TextAlignment::Center ? width / 2 : width;
+            for (int i = lineStart; i < vb; ++i)
+                vertices.buffer[i].x -= shift;
+        }
+        sprite.height(sprite.height() + lineHeight + (broke ? a : 0.0f));
+        index = next;
+    } while (index < length);
+    return vb - vbIndex;
+}
+
+float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont& sprite, Vertices& vertices,
+                                   UVs* uvs, int& vbIndex, float top) {
+    if (text.empty())
+        return 0;
+    const qzFont& font = sprite.font();
+    const bool kerning = sprite.useKerning();
+    const float letterSpacing = float(sprite.letterSpacing());
+    const float wordSpacing = float(sprite.wordSpacing());
+    float pen = 0;
+    float lastWidth = 0;   // of the last glyph the font had
+    float lastAdvance = 0; //
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            zeroQuad(vertices, vbIndex);
+            vbIndex += 4;
+            return lastWidth + pen;
+        }
+        if (i > 0) {
+            pen += lastAdvance;
+            if (kerning)
+                pen += float(font.GetKerning(text[i - 1], c));
+            if (c == u' ')
+                pen += wordSpacing;
+        }
+        float charWidth = 0;
+        float advance = 0;
+        const bool drawn = BuildChar(font, c, pen, top, charWidth, advance, vertices, uvs, vbIndex);
+        vbIndex += 4;
+        pen += letterSpacing;
+        if (drawn) {
+            lastWidth = charWidth;
+            lastAdvance = advance;
+        }
+    }
+    return lastWidth + pen;
+}
+
+bool SpriteFontBuilder::BuildChar(const qzFont& font, char16_t ch, float x, float y, float& charWidth,
+                                  float& advance, Vertices& vertices, UVs* uvs, int vbIndex) {
+    engine::CharacterInfo info;
+    if (!font.GetCharInfo(ch, info)) {
+        zeroQuad(vertices, vbIndex);
+        charWidth = -1;
+        advance = -1;
+        return false;
+    }
+    const float left = info.vert.x + x;
+    const float right = left + info.vert.width;
+    const float top = info.vert.y + y;
+    const float bottom = top + info.vert.height;
+    engine::Vec3* v = vertices.buffer.data() + vbIndex;
+    v[0] = {left, bottom, 0};
+    v[1] = {left, top, 0};
+    v[2] = {right, top, 0};
+    v[3] = {right, bottom, 0};
+    if (uvs) {
+        const engine::Rect& t = info.uv;
+        engine::Vec2* uv = uvs->buffer.data() + vbIndex;
+        uv[0] = {t.x, t.y};
+        if (info.flipped) {
+            uv[1] = {t.x + t.width, t.y};
+            uv[2] = {t.x + t.width, t.y + t.height};
+            uv[3] = {t.x, t.y + t.height};
+        } else {
+            uv[1] = {t.x, t.y + t.height};
+            uv[2] = {t.x + t.width, t.y + t.height};
+            uv[3] = {t.x + t.width, t.y};
+        }
+    }
+    charWidth = info.vert.width;
+    advance = info.advance;
+    return true;
+}
+
+std::vector<engine::Vec3> SpriteFontBuilder::GetVertices(qzISpriteFont& sprite, engine::Space space) {
+    const int slots = sprite.vertexCount();
+    if (slots <= 0)
+        return {};
+    Vertices& scratch = Vertices::GetTempList();
+    scratch.AddRange(slots);
+    BuildText(sprite, space, scratch, 0, nullptr);
+    std::vector<engine::Vec3> out(scratch.buffer.data(), scratch.buffer.data() + scratch.Count);
+    scratch.Clear();
+    return out;
+}
+
+} // namespace qz2D::Detail

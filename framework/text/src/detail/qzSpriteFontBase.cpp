@@ -1,0 +1,137 @@
+// qzSpriteFontBase.cpp — the shared setters of both text sprites and their update bits.
+#include "text/detail/qzSpriteFontBase.h"
+
+#include "engine/Log.h"
+
+#include <string>
+
+namespace qz2D::Detail {
+
+template <class Base> void qzSpriteFontBase<Base>::text(std::u16string_view value) {
+    if (value == text_)
+        return;
+    if (value.size() >= std::size_t(kMaxCharacterCount)) {
+        engine::log::error("Too many character on one sprite: " + std::to_string(value.size()), this);
+        value = value.substr(0, std::size_t(kMaxCharacterCount));
+    }
+    const std::size_t oldLength = text_.size();
+    text_.assign(value);
+    if (text_.size() != oldLength)
+        OnTextLengthChanged();
+    setBits(qzUpdateFlags::Text);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::fontSize(int value) {
+    if (font_.fontSize() == value)
+        return;
+    font_.fontSize(value);
+    setBits(qzUpdateFlags::Text);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::fontStyle(engine::FontStyle value) {
+    if (font_.fontStyle() == value)
+        return;
+    font_.fontStyle(value);
+    setBits(qzUpdateFlags::Text);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::wrapWord(bool value) {
+    if (wrapWord_ == value)
+        return;
+    wrapWord_ = value;
+    setBits(qzUpdateFlags::Text);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::lineHeight(int value) {
+    if (customLineHeight_ && lineHeight_ == value)
+        return;
+    lineHeight_ = value;
+    customLineHeight_ = true;
+    setBits(qzUpdateFlags::Vertex);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::customLineHeight(bool value) {
+    if (customLineHeight_ == value)
+        return;
+    customLineHeight_ = value;
+    if (!value)
+        lineHeight_ = font_.fontSize();
+    setBits(qzUpdateFlags::Vertex);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::letterSpacing(int value) {
+    if (letterSpacing_ == value)
+        return;
+    letterSpacing_ = value;
+    setBits(wrapWord_ ? qzUpdateFlags::Text : qzUpdateFlags::Vertex);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::wordSpacing(int value) {
+    if (wordSpacing_ == value)
+        return;
+    wordSpacing_ = value;
+    setBits(wrapWord_ ? qzUpdateFlags::Text : qzUpdateFlags::Vertex);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::textAlign(TextAlignment value) {
+    if (textAlign_ == value)
+        return;
+    textAlign_ = value;
+    setBits(qzUpdateFlags::Vertex);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::useKerning(bool value) {
+    if (useKerning_ == value)
+        return;
+    useKerning_ = value;
+    setBits(qzUpdateFlags::Vertex);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::topColor(engine::Color value) {
+    if (topColor_ == value)
+        return;
+    topColor_ = value;
+    setBits(qzUpdateFlags::Color);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::botColor(engine::Color value) {
+    if (botColor_ == value)
+        return;
+    botColor_ = value;
+    setBits(qzUpdateFlags::Color);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::SetFont(qzBitmapFont* value) {
+    font_.Set(value);
+    UpdateTexture();
+}
+
+template <class Base> void qzSpriteFontBase<Base>::SetFont(engine::Font* value) {
+    font_.Set(value);
+    UpdateTexture();
+}
+
+template <class Base> void qzSpriteFontBase<Base>::customSize(bool /*value*/) {
+    Base::customSize(true);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::width(float value) {
+    this->width_ = value;
+    if (wrapWord_)
+        setBits(qzUpdateFlags::Text);
+}
+
+template <class Base> void qzSpriteFontBase<Base>::OnEnable() {
+    font_.AddTextureRebuildCallback([this] { OnFontTextureRebuilt(); });
+    Base::OnEnable();
+}
+
+template <class Base> void qzSpriteFontBase<Base>::OnDisable() {
+    Base::OnDisable();
+    font_.RemoveTextureRebuildCallback();
+}
+
+template class qzSpriteFontBase<qzLayeredSprite>;
+template class qzSpriteFontBase<qzStandaloneSprite>;
+
+} // namespace qz2D::Detail

@@ -1,0 +1,647 @@
+// Text sprites: the update bits of each setter, the line height rule, the length cut, slot capacity in
+// dynamic and static layers, the block layout (lines, alignment, anchors, offsets, spacing, kerning,
+// missing glyphs, wrapping, shear), spare and hidden slots, the colour gradient with the layer's alpha,
+// rebuilding only the flagged parts, the stand-alone text sprite, the overlap pair and the factories.
+#include "engine/Font.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/Shader.h"
+#include "engine/Texture2D.h"
+#include "engine/testkit/TestKit.h"
+#include "render/qzLayer.h"
+#include "render/qzMesh.h"
+#include "text/FontFiles.h"
+#include "text/detail/qzSpriteFontUtility.h"
+#include "text/qz3DSpriteFont.h"
+#include "text/qzBitmapFont.h"
+#include "text/qzSpriteFont.h"
+#include "text/qzSpriteFontOverlap.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz2D {
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::Space;
+using engine::Vec2;
+using engine::Vec3;
+using F = qzUpdateFlags;
+
+constexpr float kEps = 1e-4f;
+
+::testing::AssertionResult near(Vec3 a, Vec3 b) {
+    if (std::fabs(a.x - b.x) <= kEps && std::fabs(a.y - b.y) <= kEps && std::fabs(a.z - b.z) <= kEps)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
+}
+
+// A quad as its bottom-left (corner 0) and top-right (corner 2) corners.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+::testing::AssertionResult sameBox(const std::vector<Vec3>& v, std::size_t quad, Box b) {
+    const Vec3 expected[4] = {{b.x0, b.y0, 0}, {b.x0, b.y1, 0}, {b.x1, b.y1, 0}, {b.x1, b.y0, 0}};
+    for (std::size_t k = 0; k < 4; ++k)
+        if (auto r = near(v.at(4 * quad + k), expected[k]); !r)
+            return r << " at quad " << quad << " corner " << k;
+    return ::testing::AssertionSuccess();
+}
+
+// Letters, a space and "V" (kerned after "A" by −2): every glyph 8 × 10, 1 pixel right of the pen and 2
+// below the line's top, advancing 10; the space has no box. Size 10.
+struct LetterFont {
+    engine::Texture2D texture{64, 64, "letters"};
+    qzBitmapFont font{"font/letters"};
+
+    LetterFont() {
+        font.texture = &texture;
+        font.size = 10;
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            font.charInfos.push_back({c, 0, 0, 2 * (c - u'A'), 0, 8, 10, 1, 2, 10, false});
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            font.charInfos.push_back({c, 0, 0, 2 * (c - u'a'), 20, 8, 10, 1, 2, 10, false});
+        font.charInfos.push_back({' ', 0, 0, 0, 0, 0, 0, 0, 0, 10, false});
+        font.kernings = {{'A', 'V', -2}};
+    }
+};
+
+class SpriteFontTest : public ::testing::Test {
+protected:
+    engine::testkit::TestWorld t;
+    LetterFont letters;
+    engine::Object& layerObject = t.world().createObject("layer");
+    qzLayer& layer = layerObject.addComponent<qzLayer>();
+
+    // A text sprite with the letter font, outside any layer.
+    qzSpriteFont& loose(std::u16string_view text = u"AB") {
+        auto& s = t.world().createObject("text").addComponent<qzSpriteFont>();
+        s.SetFont(&letters.font);
+        s.text(text);
+        return s;
+    }
+    // The same, joined to the layer and built once.
+    qzSpriteFont& layered(std::u16string_view text = u"AB") {
+        qzSpriteFont& s = loose(text);
+        s.SetLayer(&layer);
+        layer.UpdateSprites();
+        return s;
+    }
+    qzMesh& meshOf(qzSpriteFont& s) {
+        qzMesh* m = layer.MeshOf(s);
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    Vec3 vertex(qzSpriteFont& s, int k) { return meshOf(s).vertices.buffer[s.vertexBufferIndex + k]; }
+    Color32 color(qzSpriteFont& s, int k) { return meshOf(s).colors32.buffer[s.vertexBufferIndex + k]; }
+};
+
+// ---- properties
+
+TEST_F(SpriteFontTest, EachSetterSetsOnlyTheBitsItAffects) {
+    struct Case {
+        const char* what;
+        bool wrap; // wrapWord before the change
+        std::function<void(qzSpriteFont&)> change;
+        F expected;
+    };
+    const std::vector<Case> cases = {
+        {"text", false, [](qzSpriteFont& s) { s.text(u"CD"); }, F::Text},
+        {"the same text", false, [](qzSpriteFont& s) { s.text(u"AB"); }, F::None},
+        {"font size", false, [](qzSpriteFont& s) { s.fontSize(12); }, F::Text},
+        {"the same font size", false, [](qzSpriteFont& s) { s.fontSize(10); }, F::None},
+        {"font style", false, [](qzSpriteFont& s) { s.fontStyle(engine::FontStyle::Bold); }, F::Text},
+        {"wrapping", false, [](qzSpriteFont& s) { s.wrapWord(true); }, F::Text},
+        {"alignment", false, [](qzSpriteFont& s) { s.textAlign(TextAlignment::Center); }, F::Vertex},
+        {"kerning", false, [](qzSpriteFont& s) { s.useKerning(true); }, F::Vertex},
+        {"line height", false, [](qzSpriteFont& s) { s.lineHeight(14); }, F::Vertex},
+        {"custom line height", false, [](qzSpriteFont& s) { s.customLineHeight(true); }, F::Vertex},
+        {"letter spacing", false, [](qzSpriteFont& s) { s.letterSpacing(2); }, F::Vertex},
+        {"letter spacing while wrapping", true, [](qzSpriteFont& s) { s.letterSpacing(2); }, F::Text},
+        {"word spacing", false, [](qzSpriteFont& s) { s.wordSpacing(2); }, F::Vertex},
+        {"word spacing while wrapping", true, [](qzSpriteFont& s) { s.wordSpacing(2); }, F::Text},
+        {"top colour", false,
+         [](qzSpriteFont& s) {
+             s.topColor({1, 0, 0, 1});
+         },
+         F::Color},
+        {"the same top colour", false, [](qzSpriteFont& s) { s.topColor(Color::white()); }, F::None},
+        {"bottom colour", false,
+         [](qzSpriteFont& s) {
+             s.botColor({0, 0, 1, 1});
+         },
+         F::Color},
+        {"width", false, [](qzSpriteFont& s) { s.width(100); }, F::None},
+        {"width while wrapping", true, [](qzSpriteFont& s) { s.width(100); }, F::Text},
+        {"the same width while wrapping", true, [](qzSpriteFont& s) { s.width(s.width()); }, F::Text},
+        {"height", false, [](qzSpriteFont& s) { s.height(30); }, F::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        letters.font.size = 10; // a bitmap font's size is the asset's, shared by every sprite
+        qzSpriteFont& s = loose();
+        s.wrapWord(c.wrap);
+        s.updateFlags(F::None);
+        c.change(s);
+        EXPECT_EQ(s.updateFlags(), c.expected);
+    }
+}
+
+TEST_F(SpriteFontTest, LineHeightFollowsTheFontSizeUntilSet) {
+    qzSpriteFont& s = loose();
+    EXPECT_EQ(s.lineHeight(), 10);
+    s.lineHeight(14);
+    EXPECT_TRUE(s.customLineHeight());
+    s.fontSize(12);
+    EXPECT_EQ(s.lineHeight(), 14);
+    s.customLineHeight(false);
+    EXPECT_EQ(s.lineHeight(), 12);
+    s.lineHeight(12);
+    EXPECT_TRUE(s.customLineHeight()) << "setting the height it reads still makes it custom";
+    EXPECT_TRUE(s.customSize());
+    s.customSize(false);
+    EXPECT_TRUE(s.customSize());
+}
+
+TEST_F(SpriteFontTest, TextsOfTheMaximumLengthOrMoreAreCutWithOneError) {
+    struct Case {
+        int length;
+        int kept;
+        std::size_t errors;
+    };
+    for (const Case& c : std::vector<Case>{{20000, 16250, 1}, {16250, 16250, 1}, {16249, 16249, 0}}) {
+        SCOPED_TRACE(c.length);
+        t.clearLogs();
+        qzSpriteFont& s = loose();
+        s.text(std::u16string(std::size_t(c.length), u'A'));
+        EXPECT_EQ(int(s.text().size()), c.kept);
+        EXPECT_EQ(t.loggedCount("Too many character on one sprite: " + std::to_string(c.length)), c.errors);
+        EXPECT_EQ(engine::testkit::LogCapture::count(engine::LogLevel::Error), c.errors);
+        EXPECT_EQ(s.vertexCount(), 4 * c.kept);
+    }
+}
+
+TEST_F(SpriteFontTest, SlotCapacityDoublesAndHalvesInDynamicLayersOnly) {
+    struct Step {
+        std::u16string text;
+        int capacity;
+    };
+    struct Case {
+        qzLayerType type;
+        std::vector<Step> steps; // the first text is the one the sprite joins with
+    };
+    const std::vector<Case> cases = {
+        {qzLayerType::Dynamic,
+         {{u"abc", 3},
+          {u"abcde", 6},
+          {u"abcdefghi", 12},
+          {u"abcde", 6},
+          {u"a", 3},
+          {u"abcdefghi", 12},
+          {u"a", 3}}},
+        {qzLayerType::Dynamic, {{u"abcdefghijklmnopq", 17}, {u"abcdefgh", 17}, {u"abcdefg", 8}, {u"", 1}}},
+        {qzLayerType::Static, {{u"abc", 3}, {u"abcde", 5}, {u"a", 1}, {u"", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type == qzLayerType::Dynamic ? "dynamic" : "static");
+        layer.layerType(c.type);
+        qzSpriteFont& s = loose(c.steps.front().text);
+        s.SetLayer(&layer);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::to_string(step.text.size()) + " characters");
+            s.text(step.text);
+            layer.UpdateSprites();
+            EXPECT_EQ(s.vertexCount(), 4 * step.capacity);
+            EXPECT_EQ(s.indexCount(), 6 * step.capacity);
+            EXPECT_EQ(meshOf(s).vertices.Count, s.vertexBufferIndex + s.vertexCount())
+                << "the mesh holds the slots";
+        }
+        s.SetLayer(nullptr);
+    }
+}
+
+// ---- layout
+
+TEST_F(SpriteFontTest, BlockLayoutFollowsAlignmentAnchorOffsetAndSpacing) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::function<void(qzSpriteFont&)> setUp;
+        std::vector<Box> quads; // in slot order; a zero quad sits at the block offset
+        float height;
+    };
+    auto anchored = [](Anchor a, Vec2 offset = {0, 0}) {
+        return [a, offset](qzSpriteFont& s) {
+            s.anchor(a);
+            s.offset(offset);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"top left: glyphs hang below the origin",
+         u"AB",
+         anchored(Anchor::TopLeft),
+         {{1, -12, 9, -2}, {11, -12, 19, -2}},
+         10},
+        {"bottom right: the block ends at the origin",
+         u"AB",
+         anchored(Anchor::BotRight),
+         {{-17, -2, -9, 8}, {-7, -2, 1, 8}},
+         10},
+        {"centre with an offset",
+         u"AB",
+         anchored(Anchor::MidCenter, {3, 4}),
+         {{-5, -3, 3, 7}, {5, -3, 13, 7}},
+         10},
+        {"hotspot counts as the centre",
+         u"AB",
+         anchored(Anchor::Hotspot),
+         {{-8, -7, 0, 3}, {2, -7, 10, 3}},
+         10},
+        {"centred lines share one axis, the block centred on the origin",
+         u"AB\nABCD",
+         [](qzSpriteFont& s) {
+             s.textAlign(TextAlignment::Center);
+             s.anchor(Anchor::MidCenter);
+         },
+         {{-8, -2, 0, 8},
+          {2, -2, 10, 8},
+          {-9, 10, -9, 10},
+          {-18, -12, -10, -2},
+          {-8, -12, 0, -2},
+          {2, -12, 10, -2},
+          {12, -12, 20, -2}},
+         20},
+        {"right-aligned lines end together",
+         u"A\nAB",
+         [](qzSpriteFont& s) {
+             s.textAlign(TextAlignment::Right);
+             s.anchor(Anchor::TopLeft);
+         },
+         {{11, -12, 19, -2}, {10, 0, 10, 0}, {1, -22, 9, -12}, {11, -22, 19, -12}},
+         20},
+        {"a taller line height centres the glyphs in their line",
+         u"A\nA",
+         [](qzSpriteFont& s) {
+             s.anchor(Anchor::TopLeft);
+             s.lineHeight(14);
+         },
+         {{1, -14, 9, -4}, {0, 0, 0, 0}, {1, -30, 9, -20}},
+         32},
+        {"letter and word spacing move the pen",
+         u"A A",
+         [](qzSpriteFont& s) {
+             s.anchor(Anchor::TopLeft);
+             s.letterSpacing(2);
+             s.wordSpacing(3);
+         },
+         {{1, -12, 9, -2}, {15, 0, 15, 0}, {28, -12, 36, -2}},
+         10},
+        {"kerning applies only when asked",
+         u"AV",
+         [](qzSpriteFont& s) {
+             s.anchor(Anchor::TopLeft);
+             s.useKerning(true);
+         },
+         {{1, -12, 9, -2}, {9, -12, 17, -2}},
+         10},
+        {"a missing glyph is a zero quad and the pen moves by the one before",
+         u"A#A",
+         anchored(Anchor::TopLeft),
+         {{1, -12, 9, -2}, {0, 0, 0, 0}, {21, -12, 29, -2}},
+         10},
+        {"wrapping at the width",
+         u"AB AB",
+         [](qzSpriteFont& s) {
+             s.anchor(Anchor::TopLeft);
+             s.wrapWord(true);
+             s.width(25);
+         },
+         {{1, -12, 9, -2}, {11, -12, 19, -2}, {20, 0, 20, 0}, {1, -22, 9, -12}, {11, -22, 19, -12}},
+         20},
+        {"an empty text is one empty line at the block offset",
+         u"",
+         [](qzSpriteFont& s) {
+             s.anchor(Anchor::BotRight);
+             s.offset({5, 7});
+             s.lineHeight(14);
+         },
+         {{5, 23, 5, 23}},
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qzSpriteFont& s = loose(c.text);
+        c.setUp(s);
+        const std::vector<Vec3> v = s.GetVertices(Space::Self);
+        ASSERT_EQ(v.size(), 4 * std::max<std::size_t>(c.text.size(), 1));
+        for (std::size_t q = 0; q < c.quads.size(); ++q)
+            EXPECT_TRUE(sameBox(v, q, c.quads[q]));
+        EXPECT_FLOAT_EQ(s.height(), c.height);
+    }
+}
+
+TEST_F(SpriteFontTest, WithoutAValidFontNothingIsLaidOut) {
+    auto& s = t.world().createObject("text").addComponent<qzSpriteFont>();
+    s.text(u"AB");
+    s.anchor(Anchor::BotLeft);
+    s.offset({3, 4});
+    const std::vector<Vec3> v = s.GetVertices(Space::Self);
+    ASSERT_EQ(v.size(), 8u);
+    for (const Vec3& p : v)
+        EXPECT_TRUE(near(p, {3, 4, 0}));
+    EXPECT_FLOAT_EQ(s.height(), 0);
+}
+
+TEST_F(SpriteFontTest, ShearTiltsEachGlyphAboutTheBlockOffset) {
+    struct Case {
+        Vec2 shear;
+        Anchor anchor;
+        std::vector<Vec3> corners; // of the one glyph
+    };
+    // "A" alone: box (1, −12) … (9, −2) with the top-left anchor; 10 high, 8 wide.
+    const std::vector<Case> cases = {
+        {{0.5f, 0}, Anchor::TopLeft, {{-1.5f, -12, 0}, {3.5f, -2, 0}, {11.5f, -2, 0}, {6.5f, -12, 0}}},
+        // Bottom-left: the block moves up by its height (oy = 10) and the tilt adds shear × oy.
+        {{0.5f, 0}, Anchor::BotLeft, {{3.5f, -2, 0}, {8.5f, 8, 0}, {16.5f, 8, 0}, {11.5f, -2, 0}}},
+        {{0, 0.25f}, Anchor::TopLeft, {{1, -13, 0}, {1, -3, 0}, {9, -1, 0}, {9, -11, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shear.x) + ", " + std::to_string(c.shear.y));
+        qzSpriteFont& s = loose(u"A");
+        s.anchor(c.anchor);
+        s.shear(c.shear);
+        const std::vector<Vec3> v = s.GetVertices(Space::Self);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_TRUE(near(v[k], c.corners[k])) << "corner " << k;
+    }
+}
+
+// ---- in a layer
+
+TEST_F(SpriteFontTest, GlyphsAreBuiltInWorldSpaceAndSpareSlotsCollapse) {
+    qzSpriteFont& s = layered(u"ABCDE");
+    s.anchor(Anchor::TopLeft);
+    s.transform().setPosition({100, 50, 0});
+    s.text(u"AB"); // capacity 5 stays: halving would leave less than half unused
+    layer.UpdateSprites();
+    ASSERT_EQ(s.vertexCount(), 20);
+    EXPECT_TRUE(near(vertex(s, 0), {101, 38, 0}));
+    EXPECT_TRUE(near(vertex(s, 6), {119, 48, 0}));
+    for (int k = 8; k < 20; ++k)
+        EXPECT_TRUE(near(vertex(s, k), vertex(s, 0))) << k;
+    const qzMesh& m = meshOf(s);
+    EXPECT_EQ(m.indices.buffer[s.indexBufferIndex + 6], s.vertexBufferIndex + 4);
+    EXPECT_EQ(m.indices.buffer[s.indexBufferIndex + 10], s.vertexBufferIndex + 7);
+}
+
+TEST_F(SpriteFontTest, GradientRunsFromTheBottomColourToTheTopColourTimesTheLayerAlpha) {
+    struct Case {
+        float layerAlpha;
+        Color tint;
+        Color32 top, bottom;
+    };
+    const std::vector<Case> cases = {
+        {1, Color::white(), {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {0.5f, {1, 1, 1, 0.5f}, {255, 0, 0, 64}, {0, 0, 255, 64}},
+        {0, Color::white(), {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    qzSpriteFont& s = layered(u"AB");
+    s.topColor({1, 0, 0, 1});
+    s.botColor({0, 0, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layerAlpha);
+        layer.alpha(c.layerAlpha);
+        s.color(c.tint);
+        layer.UpdateSprites();
+        for (int q = 0; q < 2; ++q) {
+            EXPECT_EQ(color(s, 4 * q + 0), c.bottom);
+            EXPECT_EQ(color(s, 4 * q + 1), c.top);
+            EXPECT_EQ(color(s, 4 * q + 2), c.top);
+            EXPECT_EQ(color(s, 4 * q + 3), c.bottom);
+        }
+    }
+}
+
+TEST_F(SpriteFontTest, OnlyTheFlaggedPartsAreRebuilt) {
+    struct Case {
+        const char* what;
+        std::function<void(qzSpriteFont&)> change;
+        F written;
+    };
+    const std::vector<Case> cases = {
+        {"a colour change rewrites colours only",
+         [](qzSpriteFont& s) {
+             s.color({1, 0, 0, 1});
+         },
+         F::Color},
+        {"an alignment change rewrites positions only",
+         [](qzSpriteFont& s) { s.textAlign(TextAlignment::Right); }, F::Vertex},
+        {"a text change lays everything out again", [](qzSpriteFont& s) { s.text(u"XY"); },
+         F::Text | F::Vertex | F::UV | F::Color},
+    };
+    qzSpriteFont& s = layered(u"AB");
+    qzMesh& m = meshOf(s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 sentinel{-1, -1};
+        m.uvs.buffer[s.vertexBufferIndex] = sentinel;
+        c.change(s);
+        EXPECT_EQ(s.UpdateBuffers(m.vertices, m.uvs, &m.colors32, &m.indices), c.written);
+        EXPECT_EQ(s.updateFlags(), F::None);
+        EXPECT_EQ(m.uvs.buffer[s.vertexBufferIndex] == sentinel, !has(c.written, F::UV));
+    }
+}
+
+TEST_F(SpriteFontTest, AHiddenSpriteStaysCollapsedWhenItsTextChanges) {
+    qzSpriteFont& s = layered(u"AB");
+    s.setEnabled(false);
+    layer.UpdateSprites();
+    s.text(u"CD");
+    layer.UpdateSprites();
+    for (int k = 1; k < 8; ++k)
+        EXPECT_TRUE(near(vertex(s, k), vertex(s, 0))) << k;
+    s.setEnabled(true);
+    layer.UpdateSprites();
+    EXPECT_FALSE(near(vertex(s, 2), vertex(s, 0))) << "shown again with its new text";
+}
+
+TEST_F(SpriteFontTest, WithoutATextureTheSpriteIsHiddenInItsLayer) {
+    qzSpriteFont& s = layered(u"AB");
+    qzBitmapFont bare{"font/bare"};
+    s.SetFont(&bare);
+    EXPECT_TRUE(t.logged("invalid font texture"));
+    EXPECT_TRUE(s.transparent());
+    EXPECT_FALSE(s.visible());
+    s.SetFont(&letters.font);
+    layer.UpdateSprites();
+    EXPECT_FALSE(s.transparent());
+}
+
+// ---- stand-alone
+
+TEST_F(SpriteFontTest, StandaloneTextOwnsFourVerticesPerCharacterInLocalSpace) {
+    engine::Object& o = t.world().createObject("3d text");
+    o.transform().setPosition({100, 0, 0});
+    auto& s = o.addComponent<qz3DSpriteFont>();
+    s.SetFont(&letters.font);
+    s.anchor(Anchor::TopLeft);
+    s.topColor({1, 0, 0, 1});
+    s.text(u"ABC");
+    EXPECT_EQ(s.vertexCount(), 12);
+    EXPECT_EQ(s.indexCount(), 18);
+    t.step();
+    const engine::Mesh& mesh = *s.mesh();
+    ASSERT_EQ(mesh.vertexCount(), 12u);
+    EXPECT_TRUE(near(mesh.vertices()[0], {1, -12, 0})) << "local space";
+    EXPECT_EQ(mesh.colors()[1], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(mesh.triangles().size(), 18u);
+    const std::vector<Vec3> world = s.GetWorldVertices();
+    EXPECT_TRUE(near(world[0], {101, -12, 0}));
+
+    s.text(u"");
+    EXPECT_EQ(s.vertexCount(), 0);
+    t.step();
+    EXPECT_EQ(mesh.vertexCount(), 0u);
+}
+
+TEST_F(SpriteFontTest, StandaloneTextGivenAFontWhileDisabledStaysHidden) {
+    auto& s = t.world().createObject("3d text").addComponent<qz3DSpriteFont>();
+    s.setEnabled(false);
+    s.SetFont(&letters.font);
+    ASSERT_NE(s.cachedRenderer(), nullptr);
+    EXPECT_FALSE(s.cachedRenderer()->enabled());
+    s.setEnabled(true);
+    EXPECT_TRUE(s.cachedRenderer()->enabled());
+}
+
+// ---- overlap and factories
+
+TEST_F(SpriteFontTest, OverlapSharesTheTextAndDrawsAboveTheOriginal) {
+    qzSpriteFont& original = loose(u"");
+    qzSpriteFont& overlap = loose(u"");
+    auto& pair = t.world().createObject("pair").addComponent<qzSpriteFontOverlap>();
+    pair.original = &original;
+    pair.overlap = &overlap;
+    pair.text(u"Score");
+    pair.depth(2);
+    EXPECT_EQ(original.text(), u"Score");
+    EXPECT_EQ(overlap.text(), u"Score");
+    EXPECT_FLOAT_EQ(original.depth(), 2);
+    EXPECT_FLOAT_EQ(overlap.depth(), 2.1f);
+    pair.overlap = nullptr;
+    pair.text(u"Best");
+    EXPECT_EQ(original.text(), u"Best");
+}
+
+TEST_F(SpriteFontTest, FactoriesSetTheSpriteUpThroughItsSetters) {
+    engine::Object& o = t.world().createObject("label");
+    qzSpriteFont& s = Detail::qzSpriteFontUtility::NewSpriteFont(o, &letters.font, {0, 1, 0, 1}, u"Go");
+    EXPECT_EQ(s.shader(), engine::findShader("qz2D/Alpha Blended"));
+    EXPECT_EQ(s.bitmapFont(), &letters.font);
+    EXPECT_EQ(s.color(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(s.text(), u"Go");
+
+    engine::Shader* custom = engine::findShader("Unlit/Transparent");
+    s.shader(custom);
+    qzSpriteFont& again = Detail::qzSpriteFontUtility::NewSpriteFont(o, nullptr, 24, Color::white(), u"Hi");
+    EXPECT_EQ(&again, &s) << "the sprite already on the object is used";
+    EXPECT_EQ(again.shader(), custom) << "a set shader is kept";
+    EXPECT_EQ(o.getComponents<qzSpriteFont>().size(), 1u);
+
+    engine::Object& other = t.world().createObject("dynamic label");
+    qzSpriteFont& d = Detail::qzSpriteFontUtility::NewSpriteFont(other, nullptr, 24, Color::white(), u"Hi");
+    EXPECT_EQ(d.shader(), engine::findShader("qz2D/Alpha Blended (Use Vertex Color)"));
+    EXPECT_EQ(d.fontSize(), 24);
+}
+
+// ---- the dynamic font
+
+class DynamicSpriteFontTest : public SpriteFontTest {
+protected:
+    void SetUp() override {
+        const FontFileLookup file = FindFontFile(kLatinFontFile);
+        if (!file)
+            GTEST_SKIP() << file.error;
+        font = engine::Font::load(file.path);
+        ASSERT_TRUE(font);
+    }
+    std::unique_ptr<engine::Font> font;
+};
+
+TEST_F(DynamicSpriteFontTest, EnablingAndDisablingLeavesAtMostOneHandlerOnTheFont) {
+    qzSpriteFont& s = layered(u"AB");
+    s.SetFont(font.get());
+    EXPECT_EQ(font->textureRebuiltHandlerCount(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        s.setEnabled(false);
+        EXPECT_EQ(font->textureRebuiltHandlerCount(), 0u);
+        s.setEnabled(true);
+        EXPECT_EQ(font->textureRebuiltHandlerCount(), 1u);
+    }
+}
+
+// Every glyph quad of `text` in the sprite's slots carries the font's current texture rectangle.
+::testing::AssertionResult uvsCurrent(const engine::Font& font, int size, std::u16string_view text,
+                                      const qzList<Vec2>& uvs, int first) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        engine::CharacterInfo info;
+        if (!font.getCharacterInfo(text[i], info, size))
+            return ::testing::AssertionFailure() << "'" << char(text[i]) << "' is not in the texture";
+        const Vec2 uv = uvs.buffer[first + 4 * int(i)];
+        if (std::fabs(uv.x - info.uv.x) > kEps || std::fabs(uv.y - info.uv.y) > kEps)
+            return ::testing::AssertionFailure() << "'" << char(text[i]) << "' has (" << uv.x << ", " << uv.y
+                                                 << ") instead of (" << info.uv.x << ", " << info.uv.y << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(DynamicSpriteFontTest, ATextureRebuildLaysOutEveryTextSpriteThatUsesIt) {
+    const int size = 40;
+    auto dynamicText = [&](std::u16string_view text) -> qzSpriteFont& {
+        auto& s = t.world().createObject("text").addComponent<qzSpriteFont>();
+        s.SetFont(font.get());
+        s.fontSize(size);
+        s.text(text);
+        s.SetLayer(&layer);
+        return s;
+    };
+    qzSpriteFont& first = dynamicText(u"Hello");
+    qzSpriteFont& second = dynamicText(u"World");
+    auto& standalone = t.world().createObject("3d text").addComponent<qz3DSpriteFont>();
+    standalone.SetFont(font.get());
+    standalone.fontSize(size);
+    standalone.text(u"Zelvaran");
+    t.step();
+    layer.UpdateSprites();
+    ASSERT_TRUE(uvsCurrent(*font, size, u"Hello", meshOf(first).uvs, first.vertexBufferIndex));
+    const int rebuilds = font->rebuildCount();
+
+    // Many new glyphs at a large size do not fit the font's texture: laying them out repacks it while the
+    // layer updates, after the sprites above were built.
+    std::u16string many;
+    for (char16_t c = u'\u0410'; c <= u'\u044F'; ++c)
+        many += c;
+    qzSpriteFont& crowd = dynamicText(many);
+    crowd.fontSize(90);
+    layer.UpdateSprites();
+    ASSERT_GT(font->rebuildCount(), rebuilds) << "the texture was repacked";
+
+    EXPECT_TRUE(uvsCurrent(*font, size, u"Hello", meshOf(first).uvs, first.vertexBufferIndex));
+    EXPECT_TRUE(uvsCurrent(*font, size, u"World", meshOf(second).uvs, second.vertexBufferIndex));
+    qzList<Vec2> standaloneUVs;
+    for (const Vec2& uv : standalone.mesh()->uv())
+        standaloneUVs.Add(uv);
+    EXPECT_TRUE(uvsCurrent(*font, size, u"Zelvaran", standaloneUVs, 0)) << "the stand-alone text at once";
+}
+
+} // namespace
+} // namespace qz2D
