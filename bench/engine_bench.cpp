@@ -3,32 +3,9 @@
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/engine_bench
 #include "engine/World.h"
+#include "engine/testkit/AllocationCounter.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// The hook pairs malloc with free on purpose; the compiler cannot see that it is one allocator.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -65,13 +42,13 @@ void BM_WorldStep(benchmark::State& state) {
     buildScene(world, int(state.range(0)));
     for (int i = 0; i < 10; ++i)
         world.step(1.0f / 60.0f); // warm: starts, first routine waits, capacities
-    long before = allocations.load();
+    long before = engine::testkit::allocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         world.step(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(engine::testkit::allocationCount() - before) / double(frames);
     state.counters["components"] = double(state.range(0) + state.range(0) / 10);
 }
 BENCHMARK(BM_WorldStep)->Arg(100)->Arg(1000)->Arg(10000);

@@ -1,56 +1,20 @@
 // qzList: growth, stale slots, in-place shifting, storage hand-over, the scratch list, quiet range errors,
 // and which operations allocate (counted by a test-only global operator new).
 #include "engine/Types.h"
+#include "engine/testkit/AllocationCounter.h"
 #include "engine/testkit/TestKit.h"
 #include "util/qzList.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> gAllocations{0};
-} // namespace
-
-// Every heap allocation of this test program goes through here, so a test can count them.
-// The hook pairs malloc with free on purpose; the compiler cannot see that it is one allocator.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace qz2D {
 namespace {
 
 using engine::Vec3;
 
-// Allocations made while the callable runs.
-template <class Fn> long allocationsDuring(Fn&& fn) {
-    const long before = gAllocations.load();
-    fn();
-    return gAllocations.load() - before;
-}
+using engine::testkit::allocationsDuring;
 
 qzList<int> listOf(std::initializer_list<int> values, int capacity) {
     qzList<int> list(capacity);
