@@ -4,6 +4,7 @@
 // is none).
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/text_bench
+#include "engine/testkit/AllocationCounter.h"
 #include "engine/Font.h"
 #include "engine/Object.h"
 #include "engine/Texture2D.h"
@@ -14,33 +15,9 @@
 #include "text/qzSpriteFont.h"
 #include "text/qzTextUtility.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// The hook pairs malloc with free on purpose; the compiler cannot see that it is one allocator.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -114,7 +91,7 @@ void report(benchmark::State& state, const Layout& layout, long allocationsBefor
     state.SetItemsProcessed(std::int64_t(state.iterations()) * glyphs);
     state.counters["glyphs/s"] =
         benchmark::Counter(double(glyphs) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["allocs/layout"] = double(allocations.load() - allocationsBefore) /
+    state.counters["allocs/layout"] = double(engine::testkit::allocationCount() - allocationsBefore) /
                                       double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["lines"] = double(layout.sprite->height()) / double(layout.sprite->lineHeight());
 }
@@ -127,7 +104,7 @@ void BM_LayoutMixedTextBitmapFont(benchmark::State& state) {
     layout.sprite->SetFont(font.get());
     layout.prepare();
     layout.run(); // warm: the line scratch grows to the longest line
-    const long before = allocations.load();
+    const long before = engine::testkit::allocationCount();
     for (auto _ : state)
         layout.run();
     report(state, layout, before);
@@ -151,7 +128,7 @@ void BM_LayoutMixedTextDynamicFont(benchmark::State& state) {
     layout.sprite->fontSize(18);
     layout.prepare();
     layout.run(); // warm: every glyph rendered into the font's texture
-    const long before = allocations.load();
+    const long before = engine::testkit::allocationCount();
     for (auto _ : state)
         layout.run();
     report(state, layout, before);

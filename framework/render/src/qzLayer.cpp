@@ -168,6 +168,8 @@ void qzLayer::DoAddSprite(qzLayeredSprite& sprite, bool newSprite) {
 }
 
 void qzLayer::AddToMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
+    if (sprite.ownerMesh) // still listed in a mesh it was detached from: one set of slots only
+        RemoveFromMesh(sprite, *sprite.ownerMesh);
     sprite.updateFlags(qzUpdateFlags::None);
     sprite.spriteIndexInMesh = int(mesh.spriteList.size());
     mesh.spriteList.push_back(&sprite);
@@ -646,10 +648,12 @@ void qzLayer::GenerateMeshes() {
 void qzLayer::DestroyMeshes() {
     for (qzLayeredSprite* s : SpritesBelow(object())) {
         qzLayer* l = s->layer();
-        if (l && l != this)
+        if (l && l != this) {
             engine::log::error("Sprite's hierarchy is invalid!", s);
-        if (l)
-            s->ResetLayerProperties(); // detached all the same
+            l->Remove(*s, false); // detached all the same, without leaving its slots behind there
+        } else if (l) {
+            s->ResetLayerProperties();
+        }
     }
     // Members that left the layer's object lose their slots with the meshes too.
     for (const engine::Ref<qzMesh>& ref : meshList)

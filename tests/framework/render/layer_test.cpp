@@ -294,6 +294,8 @@ TEST_F(LayerTest, FailureLinesKeepTheLayerUnchanged) {
     layer->DestroyMeshes();
     EXPECT_TRUE(t.loggedProblem("Sprite's hierarchy is invalid!"));
     EXPECT_EQ(strayed.layer(), nullptr);
+    ASSERT_EQ(other.liveMeshes().size(), 1u);
+    EXPECT_TRUE(other.liveMeshes()[0]->spriteList.empty()); // no slots left behind in the other layer
     EXPECT_EQ(s.layer(), nullptr);
     EXPECT_TRUE(layer->meshList.empty());
 }

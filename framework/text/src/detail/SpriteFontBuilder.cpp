@@ -7,6 +7,7 @@
 #include "text/qzTextUtility.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace qz2D::Detail {
