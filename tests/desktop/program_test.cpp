@@ -1,7 +1,7 @@
 // The real `zelvaran` binary, run offscreen (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy) on the
 // demo screen, with its data, logs and screenshots in a temporary folder.
 #include "desktop/DemoScreen.h"
-#include "desktop/Png.h"
+#include "engine/Png.h"
 #include "desktop/SettingsJson.h"
 #include "engine/Settings.h"
 
@@ -150,7 +150,7 @@ TEST(Program, WritesAScreenshotOfTheWindowSize) {
         Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "30", "--size", c.size, "--screenshot",
                                                     (dir / "out.png").string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        auto image = desktop::readPng(dir / "out.png");
+        auto image = engine::readPng(dir / "out.png");
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->height, c.height);
@@ -207,7 +207,7 @@ TEST(Program, TheDemoDrawsOneUiUnitPerPixelAtAnySize) {
         Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "15", "--fixed-dt", "0.1", "--size", size,
                                                     "--screenshot", (dir / "out.png").string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        auto image = desktop::readPng(dir / "out.png");
+        auto image = engine::readPng(dir / "out.png");
         ASSERT_TRUE(image);
         for (const Probe& p : probes) {
             engine::Vec2 at = engine::Vec2(image->width, image->height) * 0.5f + p.centre + p.offset;

@@ -1,6 +1,6 @@
 // The font baker: character-set files, a baked font whose glyphs, metrics and pixels match the engine's
 // rendering, its failures, and the game's three fonts as the build baked them, loaded back from disk.
-#include "desktop/Png.h"
+#include "engine/Png.h"
 #include "engine/Font.h"
 #include "engine/testkit/TestKit.h"
 #include "fontbaker/FontBaker.h"
@@ -289,7 +289,7 @@ struct LoadedFont {
 LoadedFont loadGameFont(const std::string& stem) {
     LoadedFont out;
     const fs::path folder = ZEL_BAKED_FONTS_DIR;
-    std::optional<desktop::Image> image = desktop::readPng(folder / (stem + ".png"));
+    std::optional<engine::Image> image = engine::readPng(folder / (stem + ".png"));
     if (!image)
         return out;
     out.texture =

@@ -3,7 +3,7 @@
 #include "desktop/DemoScreen.h"
 #include "desktop/Events.h"
 #include "desktop/MixerAudio.h"
-#include "desktop/Png.h"
+#include "engine/Png.h"
 #include "desktop/Script.h"
 #include "desktop/SettingsJson.h"
 #include "desktop/UrlOpener.h"
@@ -69,7 +69,7 @@ private:
 bool saveScreenshot(gfx::Renderer& renderer, engine::Vec2 drawable, const std::filesystem::path& file) {
     int w = int(drawable.x), h = int(drawable.y);
     std::string error;
-    if (writePng(file, w, h, renderer.readPixels(0, 0, w, h), error))
+    if (engine::writePng(file, w, h, renderer.readPixels(0, 0, w, h), error))
         return true;
     engine::log::error("Cannot write the screenshot " + file.string() + ": " + error);
     return false;

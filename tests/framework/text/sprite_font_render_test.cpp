@@ -2,7 +2,7 @@
 // once with a bitmap font baked from it, rendered offscreen through the layers into one screenshot (a PNG
 // next to this test's binary), and checked pixel by pixel against the glyph images of the fonts.
 #include "GlContext.h"
-#include "desktop/Png.h"
+#include "engine/Png.h"
 #include "engine/Camera.h"
 #include "engine/Font.h"
 #include "engine/Object.h"
@@ -220,8 +220,8 @@ TEST_F(SpriteFontRenderTest, EnglishKoreanAndJapaneseLinesDrawTheirGlyphsWithBot
     std::string error;
     const std::filesystem::path shot =
         std::filesystem::path(ZEL_TEXT_SCREENSHOT_DIR) / "sprite_font_render.png";
-    ASSERT_TRUE(desktop::writePng(shot, kWidth, kHeight, frame, error)) << error;
-    const std::optional<desktop::Image> image = desktop::readPng(shot);
+    ASSERT_TRUE(engine::writePng(shot, kWidth, kHeight, frame, error)) << error;
+    const std::optional<engine::Image> image = engine::readPng(shot);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, kWidth);
     ASSERT_EQ(image->height, kHeight);

@@ -2,6 +2,7 @@
 #include "fontbaker/FontBaker.h"
 
 #include "engine/Font.h"
+#include "engine/Png.h"
 #include "text/BitmapFontFile.h"
 
 #include <algorithm>
@@ -283,7 +284,8 @@ bool writeBakedFont(const BakedFont& baked, const fs::path& folder, const std::s
         error = folder.string() + ": cannot be made (" + ec.message() + ")";
         return false;
     }
-    return writePng(*baked.texture, folder / (stem + ".png"), error) &&
+    return engine::writePng(folder / (stem + ".png"), baked.texture->width(), baked.texture->height(),
+                            baked.texture->data(), error) &&
            writeFile(folder / (stem + ".json"), qz2D::bitmapFontToJson(*baked.font), error);
 }
 

@@ -56,7 +56,5 @@ std::optional<BakedFont> bakeFont(const BakeOptions& options, std::string& error
 bool writeBakedFont(const BakedFont& baked, const std::filesystem::path& folder, const std::string& stem,
                     std::string& error);
 
-// The texture as an 8-bit RGBA PNG, top row first as the format wants.
-bool writePng(const engine::Texture2D& texture, const std::filesystem::path& file, std::string& error);
 
 } // namespace tools

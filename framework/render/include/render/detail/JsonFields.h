@@ -48,7 +48,7 @@ struct EnumEntry {
     const char* name;
     int value;
 };
-// Specialised by each file for the enumerations it stores, with
+// Each file defines `template <> struct EnumTable<E>` for the enumerations it stores, with
 //   static constexpr std::array<EnumEntry, N> entries; // the first name of a value is the one written
 //   static constexpr bool byNumber;                    // whether a bare number is read too
 template <class E> struct EnumTable;
@@ -157,6 +157,8 @@ Json vec2Json(const engine::Vec2& v);
 
 // The first stored name of `value`, or the bare number when it has none.
 Json enumJson(int value, std::span<const EnumEntry> entries);
-template <class E> Json enumJson(E e) { return enumJson(int(e), EnumTable<E>::entries); }
+template <class E> Json enumJson(E e) {
+    return enumJson(int(e), EnumTable<E>::entries);
+}
 
 } // namespace qz2D::Detail

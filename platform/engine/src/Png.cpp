@@ -1,15 +1,15 @@
-#include "desktop/Png.h"
+#include "engine/Png.h"
 
 #include <cstring>
 #include <png.h>
 #include <system_error>
 
-namespace desktop {
+namespace engine {
 
-static_assert(sizeof(engine::Color32) == 4, "Color32 must be four packed bytes to pass as RGBA rows");
+static_assert(sizeof(Color32) == 4, "Color32 must be four packed bytes to pass as RGBA rows");
 
-bool writePng(const std::filesystem::path& file, int width, int height,
-              std::span<const engine::Color32> bottomUpRows, std::string& error) {
+bool writePng(const std::filesystem::path& file, int width, int height, std::span<const Color32> bottomUpRows,
+              std::string& error) {
     if (width < 1 || height < 1 || bottomUpRows.size() != std::size_t(width) * std::size_t(height)) {
         error = "expected " + std::to_string(width) + "x" + std::to_string(height) + " pixels, got " +
                 std::to_string(bottomUpRows.size());
@@ -50,4 +50,4 @@ std::optional<Image> readPng(const std::filesystem::path& file) {
     return out;
 }
 
-} // namespace desktop
+} // namespace engine

@@ -1,5 +1,5 @@
 // Screenshots: rows read from GL bottom up land in the PNG top down, every channel intact.
-#include "desktop/Png.h"
+#include "engine/Png.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ TEST(Png, FlipsBottomUpRowsIntoTheFile) {
                                         {10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 0}};
     fs::path file = tempFile("shot.png");
     std::string error;
-    ASSERT_TRUE(desktop::writePng(file, w, h, bottomUp, error)) << error;
-    auto image = desktop::readPng(file);
+    ASSERT_TRUE(engine::writePng(file, w, h, bottomUp, error)) << error;
+    auto image = engine::readPng(file);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, w);
     EXPECT_EQ(image->height, h);
@@ -39,21 +39,21 @@ TEST(Png, RefusesAWrongPixelCountAndLeavesNoFile) {
     fs::path file = tempFile("bad.png");
     std::string error;
     const std::vector<Color32> five(5);
-    EXPECT_FALSE(desktop::writePng(file, 3, 2, five, error));
+    EXPECT_FALSE(engine::writePng(file, 3, 2, five, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(desktop::writePng(file.parent_path() / "missing-folder" / "x.png", 1, 1,
+    EXPECT_FALSE(engine::writePng(file.parent_path() / "missing-folder" / "x.png", 1, 1,
                                    std::vector<Color32>(1), error));
     fs::remove_all(file.parent_path());
 }
 
 TEST(Png, ReadingSomethingElseGivesNone) {
     fs::path file = tempFile("not.png");
-    EXPECT_FALSE(desktop::readPng(file)); // missing
+    EXPECT_FALSE(engine::readPng(file)); // missing
     FILE* f = std::fopen(file.c_str(), "w");
     std::fputs("plain text", f);
     std::fclose(f);
-    EXPECT_FALSE(desktop::readPng(file));
+    EXPECT_FALSE(engine::readPng(file));
     fs::remove_all(file.parent_path());
 }
 
