@@ -41,13 +41,13 @@ gltest::GlContext& context() {
     return *shared;
 }
 
-// The face of a font file whose family is `spec.family`; none when the file has no such face.
-std::unique_ptr<engine::Font> loadFace(const std::filesystem::path& file, const FontFileSpec& spec) {
+// The face of a font file whose family is `wanted.family`; none when the file has no such face.
+std::unique_ptr<engine::Font> loadFace(const std::filesystem::path& file, const FontFileSpec& wanted) {
     for (int face = 0; face < 16; ++face) {
         std::unique_ptr<engine::Font> font = engine::Font::load(file, {}, face);
         if (!font)
             return nullptr;
-        if (font->familyName() == spec.family)
+        if (font->familyName() == wanted.family)
             return font;
     }
     return nullptr;
