@@ -1,9 +1,10 @@
 // The real `zelvaran` binary, run offscreen (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy) on the
 // demo screen, with its data, logs and screenshots in a temporary folder.
 #include "desktop/DemoScreen.h"
-#include "engine/Png.h"
 #include "desktop/SettingsJson.h"
+#include "engine/Png.h"
 #include "engine/Settings.h"
+#include "engine/testkit/TempDir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,21 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zel-program-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using engine::testkit::TempDir;
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

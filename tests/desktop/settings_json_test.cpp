@@ -1,6 +1,7 @@
 // `zelvaran settings`: what engine::Settings stored comes out as one JSON object with its types kept.
 #include "desktop/SettingsJson.h"
 #include "engine/Settings.h"
+#include "engine/testkit/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -14,21 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zel-settings-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using engine::testkit::TempDir;
 
 struct Stored {
     std::string key;

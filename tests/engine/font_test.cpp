@@ -2,6 +2,7 @@
 #include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "engine/testkit/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -112,25 +113,7 @@ protected:
     std::unique_ptr<Font> font;
 };
 
-// A scratch folder per test for font files and their siblings.
-class TempDir {
-public:
-    TempDir() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("zel_font_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using engine::testkit::TempDir;
 
 TEST(FontLoad, FailureLogsAnErrorAndGivesNothing) {
     TempDir dir;

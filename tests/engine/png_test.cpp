@@ -1,7 +1,7 @@
 // Screenshots: rows read from GL bottom up land in the PNG top down, every channel intact.
 #include "engine/Png.h"
+#include "engine/testkit/TempDir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,17 +11,13 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Color32;
 
-fs::path tempFile(const std::string& name) {
-    std::string pattern = (fs::temp_directory_path() / "zel-png-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data())) / name;
-}
-
 TEST(Png, FlipsBottomUpRowsIntoTheFile) {
     const int w = 3, h = 2;
     // Bottom row first, as the renderer reads: red green blue, then translucent grey shades.
     const std::vector<Color32> bottomUp{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
                                         {10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 0}};
-    fs::path file = tempFile("shot.png");
+    engine::testkit::TempDir dir("zel-png");
+    fs::path file = dir / "shot.png";
     std::string error;
     ASSERT_TRUE(engine::writePng(file, w, h, bottomUp, error)) << error;
     auto image = engine::readPng(file);
@@ -36,19 +32,21 @@ TEST(Png, FlipsBottomUpRowsIntoTheFile) {
 }
 
 TEST(Png, RefusesAWrongPixelCountAndLeavesNoFile) {
-    fs::path file = tempFile("bad.png");
+    engine::testkit::TempDir dir("zel-png");
+    fs::path file = dir / "bad.png";
     std::string error;
     const std::vector<Color32> five(5);
     EXPECT_FALSE(engine::writePng(file, 3, 2, five, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(engine::writePng(file.parent_path() / "missing-folder" / "x.png", 1, 1,
-                                   std::vector<Color32>(1), error));
+                                  std::vector<Color32>(1), error));
     fs::remove_all(file.parent_path());
 }
 
 TEST(Png, ReadingSomethingElseGivesNone) {
-    fs::path file = tempFile("not.png");
+    engine::testkit::TempDir dir("zel-png");
+    fs::path file = dir / "not.png";
     EXPECT_FALSE(engine::readPng(file)); // missing
     FILE* f = std::fopen(file.c_str(), "w");
     std::fputs("plain text", f);

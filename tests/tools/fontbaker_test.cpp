@@ -1,7 +1,8 @@
 // The font baker: character-set files, a baked font whose glyphs, metrics and pixels match the engine's
 // rendering, its failures, and the game's three fonts as the build baked them, loaded back from disk.
-#include "engine/Png.h"
 #include "engine/Font.h"
+#include "engine/Png.h"
+#include "engine/testkit/TempDir.h"
 #include "engine/testkit/TestKit.h"
 #include "fontbaker/FontBaker.h"
 #include "text/BitmapFontFile.h"
@@ -21,25 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using qz2D::qzBitmapFont;
 
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / ("zel_fontbaker_" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-        return path_ / name;
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using engine::testkit::TempDir;
 
 std::string hex(char16_t c) {
     char buf[16];

@@ -1,5 +1,6 @@
 // Finding the game's font files: the packages' files where they are installed, a file in any folder
 // under a root, and a missing file reported by its name and package.
+#include "engine/testkit/TempDir.h"
 #include "text/FontFiles.h"
 
 #include <filesystem>
@@ -13,21 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempRoot {
-public:
-    TempRoot() : path_(fs::temp_directory_path() / ("zel_fontfiles_" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using engine::testkit::TempDir;
 
 TEST(FontFilesTest, FindsTheInstalledPackagesFiles) {
     for (const FontFileSpec& wanted : {kLatinFontFile, kKoreanFontFile, kJapaneseFontFile}) {
@@ -44,7 +31,7 @@ TEST(FontFilesTest, FindsTheInstalledPackagesFiles) {
 }
 
 TEST(FontFilesTest, FindsAFileInAnyFolderUnderTheRoots) {
-    TempRoot root;
+    TempDir root;
     fs::create_directories(root.path() / "b" / "deep" / "er");
     std::ofstream(root.path() / "b" / "deep" / "er" / "Some.ttf") << "x";
     fs::create_directories(root.path() / "b" / "Other.ttf"); // a folder of that name is not a font file
@@ -58,7 +45,7 @@ TEST(FontFilesTest, FindsAFileInAnyFolderUnderTheRoots) {
 }
 
 TEST(FontFilesTest, AMissingFileIsNamedWithItsPackage) {
-    TempRoot root;
+    TempDir root;
     const fs::path roots[] = {root.path()};
     const FontFileLookup missing = FindFontFile("NotoSansCJK-Regular.ttc", "fonts-noto-cjk", roots);
     EXPECT_FALSE(missing);
