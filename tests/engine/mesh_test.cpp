@@ -4,6 +4,7 @@
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
+#include "engine/testkit/Near.h"
 #include "engine/testkit/TestKit.h"
 
 #include <algorithm>
@@ -16,14 +17,7 @@
 namespace engine {
 namespace {
 
-constexpr float kEps = 1e-4f;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b) {
-    if (glm::all(glm::epsilonEqual(a, b, kEps)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 std::vector<Vec3> square() {
     return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};

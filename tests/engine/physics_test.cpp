@@ -5,6 +5,7 @@
 // the origin is entered at 9.
 #include "engine/Camera.h"
 #include "engine/Physics.h"
+#include "engine/testkit/Near.h"
 #include "engine/testkit/TestKit.h"
 
 #include <cmath>
@@ -20,12 +21,7 @@ namespace {
 
 using physics::layerBit;
 
-::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    if (glm::all(glm::epsilonEqual(a, b, eps)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 const Ray kAlongZ{{0, 0, -10}, kForward};
 

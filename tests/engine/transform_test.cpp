@@ -1,5 +1,6 @@
 // Transforms: re-parenting, local/world round trips, the changed flag, Euler read-back, turning.
 #include "engine/World.h"
+#include "engine/testkit/Near.h"
 
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
@@ -7,14 +8,7 @@
 namespace engine {
 namespace {
 
-constexpr float kEps = 1e-4f;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = kEps) {
-    if (glm::all(glm::epsilonEqual(a, b, eps)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 class Transforms : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // texture coordinates of unturned and turned regions, the update bits that gate each array, nine-slice
 // grids, tiles with partial last tiles and the size cut, dice cells, slot counts and the trim offset.
 #include "engine/Texture2D.h"
+#include "engine/testkit/Near.h"
 #include "engine/testkit/TestKit.h"
 #include "render/detail/SpriteBuilder.h"
 #include "render/detail/qzISpriteExtends.h"
@@ -24,24 +25,11 @@ using engine::Space;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kEps = 1e-4f;
 const Vec3 kUnwrittenVertex{999, 999, 999};
 const Vec2 kUnwrittenUV{-7, -7};
 constexpr int kUnwrittenIndex = -1;
 
-::testing::AssertionResult near(Vec2 a, Vec2 b) {
-    if (std::fabs(a.x - b.x) <= kEps && std::fabs(a.y - b.y) <= kEps)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
-}
-
-::testing::AssertionResult near(Vec3 a, Vec3 b) {
-    if (std::fabs(a.x - b.x) <= kEps && std::fabs(a.y - b.y) <= kEps && std::fabs(a.z - b.z) <= kEps)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 // Mesh lists with every slot marked unwritten, as a layer would hand them over.
 struct Buffers {

@@ -4,6 +4,7 @@
 #include "engine/Material.h"
 #include "engine/Shader.h"
 #include "engine/Texture2D.h"
+#include "engine/testkit/Near.h"
 #include "engine/testkit/TestKit.h"
 #include "render/MaterialTableKey.h"
 #include "render/detail/qzSpriteUtility.h"
@@ -29,14 +30,7 @@ using engine::Vec2;
 using engine::Vec3;
 using F = qzUpdateFlags;
 
-constexpr float kEps = 1e-4f;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b) {
-    if (std::fabs(a.x - b.x) <= kEps && std::fabs(a.y - b.y) <= kEps && std::fabs(a.z - b.z) <= kEps)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 // The smallest concrete sprite: counts the calls that the base makes of its subclass.
 class PlainSprite : public qzSpriteBase {

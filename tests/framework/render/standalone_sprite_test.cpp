@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Shader.h"
 #include "engine/Texture2D.h"
+#include "engine/testkit/Near.h"
 #include "engine/testkit/TestKit.h"
 #include "render/qz2DRenderer.h"
 #include "render/qz3DSprite.h"
@@ -32,12 +33,7 @@ using F = qzUpdateFlags;
 
 constexpr float kEps = 1e-4f;
 
-::testing::AssertionResult near(Vec3 a, Vec3 b) {
-    if (std::fabs(a.x - b.x) <= kEps && std::fabs(a.y - b.y) <= kEps && std::fabs(a.z - b.z) <= kEps)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 // The corners of a w × h quad anchored at its bottom left, in corner order.
 std::array<Vec3, 4> quad(float w, float h, Vec2 at = {0, 0}) {

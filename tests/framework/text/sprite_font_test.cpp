@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Shader.h"
 #include "engine/Texture2D.h"
+#include "engine/testkit/Near.h"
 #include "engine/testkit/TestKit.h"
 #include "render/qzLayer.h"
 #include "render/qzMesh.h"
@@ -37,12 +38,7 @@ using F = qzUpdateFlags;
 
 constexpr float kEps = 1e-4f;
 
-::testing::AssertionResult near(Vec3 a, Vec3 b) {
-    if (std::fabs(a.x - b.x) <= kEps && std::fabs(a.y - b.y) <= kEps && std::fabs(a.z - b.z) <= kEps)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
-}
+using engine::testkit::near;
 
 // A quad as its bottom-left (corner 0) and top-right (corner 2) corners.
 struct Box {
