@@ -1,6 +1,7 @@
 // qz3DSprite.h — the textured stand-alone sprite: a region (qzTextureInfo) of an atlas, a sprite type and
 // the slicing and tiling settings, built with Detail::SpriteBuilder in the object's local space into the
-// sprite's own mesh (see qzStandaloneSprite.h).
+// sprite's own mesh (see qzStandaloneSprite.h). The shared properties and their update bits are in
+// Detail::qzTexturedSpriteBase.
 //
 // It behaves as the layered qzSprite except where there is no layer: type, spacing and border-only changes
 // always recount the slots; the border sizes read back what was stored; the colours carry no layer alpha.
@@ -16,9 +17,8 @@
 #include "engine/EngineObject.h"
 #include "engine/Texture2D.h"
 #include "engine/Types.h"
+#include "render/detail/qzTexturedSpriteBase.h"
 #include "render/qzAtlas.h"
-#include "render/qzISprite.h"
-#include "render/qzSpriteType.h"
 #include "render/qzStandaloneSprite.h"
 #include "render/qzTextureInfo.h"
 #include "util/qzList.h"
@@ -28,8 +28,10 @@
 
 namespace qz2D {
 
-class qz3DSprite : public qzStandaloneSprite, public virtual qzISprite {
+class qz3DSprite : public Detail::qzTexturedSpriteBase<qzStandaloneSprite> {
 public:
+    using Detail::qzTexturedSpriteBase<qzStandaloneSprite>::textureInfo;
+
     qzAtlas* atlas() const { return atlas_.get(); }
     // None is ignored: the sprite keeps its atlas.
     void atlas(qzAtlas* value);
@@ -38,45 +40,14 @@ public:
     engine::Vec2 textureSize() const { return textureSize_; }
 
     // ---- qzISprite
-    qzTextureInfo* textureInfo() const override { return textureInfo_.get(); }
     // A region shows the sprite (while enabled) and records its size; none over a region while enabled
     // hides it. Then the region is taken and the bits it changes are set; a region of another atlas
     // becomes the sprite's atlas. Setting the current region again still runs.
     void textureInfo(qzTextureInfo* value) override;
-    bool useTextureOffset() const override { return useTextureOffset_; }
-    void useTextureOffset(bool value) override;
-    qzSpriteType spriteType() const override { return spriteType_; }
-    // Tiled turns custom size on; the slots are recounted and every bit set.
-    void spriteType(qzSpriteType value) override;
-    engine::Vec2 tiledSpacing() const override { return tiledSpacing_; }
-    void tiledSpacing(engine::Vec2 value) override;
-    bool borderOnly() const override { return borderOnly_; }
-    void borderOnly(bool value) override;
-    bool customBorderSize() const override { return customBorderSize_; }
-    void customBorderSize(bool value) override;
-    // The stored sizes (the builder takes the region's borders unless customBorderSize).
-    float leftBorderSize() const override { return leftBorderSize_; }
-    void leftBorderSize(float value) override;
-    float rightBorderSize() const override { return rightBorderSize_; }
-    void rightBorderSize(float value) override;
-    float topBorderSize() const override { return topBorderSize_; }
-    void topBorderSize(float value) override;
-    float bottomBorderSize() const override { return bottomBorderSize_; }
-    void bottomBorderSize(float value) override;
     // The stand-alone form: recount, and refill the lists when the counts changed.
     void UpdateBufferSize() override { qzStandaloneSprite::UpdateBufferSize(); }
 
     // ---- qzSpriteBase
-    bool customSize() const override;
-    // On a Tiled sprite any value stores true and nothing else happens. Turning custom size off copies the
-    // region's size into the stored size.
-    void customSize(bool value) override;
-    float width() const override;
-    void width(float value) override;
-    float height() const override;
-    void height(float value) override;
-    engine::Texture2D* texture() const override;
-    bool visible() const override;
     // The builder for the sprite type in local space from slot 0, then the colour (as 8-bit RGBA) in every
     // colour slot under the Color bit. Answers what was written and clears the bits; without a region it
     // writes nothing, answers None and keeps the bits.
@@ -101,24 +72,7 @@ public:
 
 protected:
     engine::Ref<qzAtlas> atlas_;
-    engine::Ref<qzTextureInfo> textureInfo_;
     engine::Vec2 textureSize_{0, 0}; // size of the region last set, texels
-    bool useTextureOffset_ = false;
-    qzSpriteType spriteType_ = qzSpriteType::Simple;
-    engine::Vec2 tiledSpacing_{0, 0}; // texels of the region
-    bool borderOnly_ = false;
-    bool customBorderSize_ = false;
-    float leftBorderSize_ = 0; // world units, used with customBorderSize
-    float rightBorderSize_ = 0;
-    float topBorderSize_ = 0;
-    float bottomBorderSize_ = 0;
-
-private:
-    // Turning custom size on implicitly keeps the size shown: the region's size becomes the stored size.
-    void keepShownSize();
-    void sizeChanged();
-    // Stores a border size; a sliced sprite rewrites its positions.
-    void border(float& field, float value);
 };
 
 } // namespace qz2D

@@ -1,0 +1,147 @@
+// qzTexturedSpriteBase.cpp — the shared setters of both textured sprites and their update bits.
+#include "render/detail/qzTexturedSpriteBase.h"
+
+#include "engine/Log.h"
+
+namespace qz2D::Detail {
+
+// ---- type and layout
+
+template <class Base> void qzTexturedSpriteBase<Base>::useTextureOffset(bool value) {
+    if (useTextureOffset_ == value)
+        return;
+    useTextureOffset_ = value;
+    this->updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::spriteType(qzSpriteType value) {
+    if (spriteType_ == value)
+        return;
+    if (value == qzSpriteType::Diced && textureInfo_ && textureInfo_->diceUnitWidth() == 0 &&
+        textureInfo_->diceUnitHeight() == 0)
+        engine::log::warning("The texture info is not diced!", this);
+    if (value == qzSpriteType::Tiled) {
+        keepShownSize();
+        this->customSize_ = true;
+    }
+    spriteType_ = value;
+    if (hasLiveSlots()) {
+        this->UpdateBufferSize();
+        this->updateFlags_ |= qzUpdateFlags::All;
+    }
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::tiledSpacing(engine::Vec2 value) {
+    if (tiledSpacing_ == value)
+        return;
+    tiledSpacing_ = value;
+    if (hasLiveSlots()) {
+        this->UpdateBufferSize();
+        this->updateFlags_ |= qzUpdateFlags::Vertex | qzUpdateFlags::UV;
+    }
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::borderOnly(bool value) {
+    if (borderOnly_ == value)
+        return;
+    borderOnly_ = value;
+    // A stand-alone sprite recounts whatever its type; a layered one only when sliced.
+    if constexpr (kStandalone)
+        this->UpdateBufferSize();
+    if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots()) {
+        if constexpr (!kStandalone)
+            this->UpdateBufferSize();
+        this->updateFlags_ |= qzUpdateFlags::All;
+    }
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::customBorderSize(bool value) {
+    if (customBorderSize_ == value)
+        return;
+    customBorderSize_ = value;
+    if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots())
+        this->updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::border(float& field, float value) {
+    if (field == value)
+        return;
+    field = value;
+    if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots())
+        this->updateFlags_ |= qzUpdateFlags::Vertex;
+}
+
+// ---- size
+
+template <class Base> void qzTexturedSpriteBase<Base>::customSize(bool value) {
+    if (spriteType_ == qzSpriteType::Tiled) {
+        this->customSize_ = true;
+        return;
+    }
+    if (this->customSize_ == value)
+        return;
+    this->customSize_ = value;
+    // Either way the size shown switches between the stored size and the region's; when they differ the
+    // positions must follow.
+    const qzTextureInfo* ti = textureInfo_.get();
+    if (ti && (float(ti->width) != this->width_ || float(ti->height) != this->height_)) {
+        if (!value) {
+            this->width_ = float(ti->width);
+            this->height_ = float(ti->height);
+        }
+        this->updateFlags_ |= qzUpdateFlags::Vertex;
+    }
+}
+
+template <class Base> float qzTexturedSpriteBase<Base>::width() const {
+    if (this->customSize_)
+        return this->width_;
+    return textureInfo_ ? float(textureInfo_->width) : 0.0f;
+}
+
+template <class Base> float qzTexturedSpriteBase<Base>::height() const {
+    if (this->customSize_)
+        return this->height_;
+    return textureInfo_ ? float(textureInfo_->height) : 0.0f;
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::keepShownSize() {
+    if (this->customSize_ || !textureInfo_)
+        return;
+    this->width_ = float(textureInfo_->width);
+    this->height_ = float(textureInfo_->height);
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::width(float value) {
+    if (width() != value) {
+        keepShownSize();
+        this->width_ = value;
+        this->updateFlags_ |= qzUpdateFlags::Vertex;
+        customSize(true);
+    }
+    sizeChanged();
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::height(float value) {
+    if (height() != value) {
+        keepShownSize();
+        this->height_ = value;
+        this->updateFlags_ |= qzUpdateFlags::Vertex;
+        customSize(true);
+    }
+    sizeChanged();
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::sizeChanged() {
+    // A tiled sprite's tile count follows its size (also when the value was the same: its region may have
+    // changed size since).
+    if (spriteType_ == qzSpriteType::Tiled && hasLiveSlots()) {
+        this->UpdateBufferSize();
+        this->updateFlags_ |= qzUpdateFlags::UV;
+    }
+}
+
+template class qzTexturedSpriteBase<qzLayeredSprite>;
+template class qzTexturedSpriteBase<qzStandaloneSprite>;
+
+} // namespace qz2D::Detail
