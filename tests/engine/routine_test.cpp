@@ -177,5 +177,41 @@ TEST_F(Routines, WaitUntilChecksFromTheNextFrame) {
     EXPECT_EQ(frames, 1);
 }
 
+// Counts its own destruction, so a test can see that a routine's frame was freed.
+struct Witness {
+    int* destroyed;
+    ~Witness() { ++*destroyed; }
+};
+
+// Starts a routine on another component from its OnDestroy, as teardown code may.
+class Parting : public Component {
+public:
+    Component* other = nullptr;
+    int* destroyed = nullptr;
+
+protected:
+    void OnDestroy() override {
+        if (other && !other->isDestroying())
+            other->startRoutine([](int* count) -> Routine {
+                Witness w{count};
+                for (;;)
+                    co_await nextFrame();
+            }(destroyed));
+    }
+};
+
+TEST(RoutineTeardown, RoutinesStartedWhileTheWorldEndsDieWithIt) {
+    int destroyed = 0;
+    {
+        World world;
+        // The world ends its newest objects first: the survivor outlives the parting component.
+        Host& survivor = world.createObject("survivor").addComponent<Host>();
+        Parting& parting = world.createObject("parting").addComponent<Parting>();
+        parting.other = &survivor;
+        parting.destroyed = &destroyed;
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
 } // namespace
 } // namespace engine

@@ -26,11 +26,6 @@ double detail::routineRealClock() {
 World::World() : settings_(Settings::inMemory()) {}
 
 World::~World() {
-    // Components die with their objects; their routines must not outlive them.
-    for (RoutineSlot& r : routines_)
-        if (r.handle)
-            r.handle.destroy();
-    routines_.clear();
     while (!objects_.empty()) {
         Object* root = nullptr;
         for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
@@ -42,6 +37,11 @@ World::~World() {
             break;
         destroyNow(*root);
     }
+    // Each component stopped its routines as it went; this catches any that teardown hooks started.
+    for (RoutineSlot& r : routines_)
+        if (r.handle)
+            r.handle.destroy();
+    routines_.clear();
     if (activeClock == &time_)
         activeClock = nullptr;
 }
