@@ -46,26 +46,6 @@ void qzSprite::OnPreAddToLayer() {
 
 namespace {
 
-// The builder for the sprite type, on the sprite's slots from (vb, ib).
-void build(const qzSprite& sprite, const qzTextureInfo& ti, engine::Space space,
-           qzList<engine::Vec3>& vertices, qzList<engine::Vec2>& uvs, qzList<int>* indices, int vb, int ib) {
-    const bool offset = sprite.useTextureOffset();
-    switch (sprite.spriteType()) {
-    case qzSpriteType::Sliced:
-        SpriteBuilder::SlicedUpdateBuffers(sprite, ti, offset, space, vertices, uvs, indices, vb, ib);
-        break;
-    case qzSpriteType::Tiled:
-        SpriteBuilder::TiledUpdateBuffers(sprite, ti, offset, sprite.tiledSpacing(), space, vertices, uvs,
-                                          indices, vb, ib);
-        break;
-    case qzSpriteType::Diced:
-        SpriteBuilder::DicedUpdateBuffers(sprite, ti, offset, space, vertices, uvs, indices, vb, ib);
-        break;
-    default:
-        SpriteBuilder::SimpleUpdateBuffers(sprite, ti, offset, space, vertices, uvs, indices, vb, ib);
-    }
-}
-
 // Whether `count` slots from `start` lie inside the list.
 template <class T> bool inside(const qzList<T>& list, int start, int count) {
     return start >= 0 && count >= 0 && start + count <= list.Count && list.Count <= list.Capacity();
@@ -81,7 +61,7 @@ qzUpdateFlags qzSprite::UpdateBuffers(qzList<engine::Vec3>& vertices, qzList<eng
     const int ib = firstIndexSlot();
 
     if (const qzTextureInfo* ti = textureInfo_.get()) {
-        build(*this, *ti, engine::Space::World, vertices, uvs, indices, vb, ib);
+        SpriteBuilder::UpdateBuffers(*this, *ti, engine::Space::World, vertices, uvs, indices, vb, ib);
         if (colors32 && has(updateFlags_, qzUpdateFlags::Color) && inside(*colors32, vb, vertexCount_)) {
             engine::Color c = color_;
             c.a *= layerAlpha();
@@ -118,23 +98,7 @@ std::vector<engine::Vec3> qzSprite::GetVertices(engine::Space space) {
         return {};
     qzList<engine::Vec3>& scratch = qzList<engine::Vec3>::GetTempList();
     scratch.AddRange(vertexCount_);
-    const bool offset = useTextureOffset_;
-    switch (spriteType_) {
-    case qzSpriteType::Sliced:
-        SpriteBuilder::SimpleUpdateVertexBuffer(*this, *ti, offset, space, scratch, 0);
-        SpriteBuilder::SimpleVertexBufferToSliced(*this, *ti, scratch, 0);
-        break;
-    case qzSpriteType::Tiled:
-        SpriteBuilder::TiledUpdateVertexBuffer(*this, *ti, offset, tiledSpacing_, space, scratch, 0);
-        break;
-    case qzSpriteType::Diced:
-        SpriteBuilder::SimpleUpdateVertexBuffer(*this, *ti, offset, space, scratch, 0);
-        if (ti->isDiced())
-            SpriteBuilder::SimpleVertexBufferToDiced(*this, *ti, scratch, 0);
-        break;
-    default:
-        SpriteBuilder::SimpleUpdateVertexBuffer(*this, *ti, offset, space, scratch, 0);
-    }
+    SpriteBuilder::UpdateVertexBuffer(*this, *ti, space, scratch, 0);
     std::vector<engine::Vec3> out(scratch.buffer.data(), scratch.buffer.data() + scratch.Count);
     scratch.Clear();
     return out;
