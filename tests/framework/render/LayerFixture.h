@@ -2,6 +2,7 @@
 // textured sprites in it, shared by the layer and mesh tests.
 #pragma once
 
+#include "RendererCamera.h"
 #include "engine/Camera.h"
 #include "engine/Object.h"
 #include "engine/Texture2D.h"
@@ -22,10 +23,7 @@ namespace qz2D::test {
 class LayerFixture : public ::testing::Test {
 protected:
     LayerFixture() {
-        engine::Object& cameraObject = t.world().createObject("camera");
-        cameraObject.transform().setPosition({0, 0, -10});
-        cameraObject.addComponent<engine::Camera>();
-        renderer = &cameraObject.addComponent<qz2DRenderer>();
+        renderer = &addRendererCamera(t.world());
         layer = &renderer->CreateLayer();
         region(regionA, textureA);
         region(regionB, textureB);

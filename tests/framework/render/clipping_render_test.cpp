@@ -2,6 +2,7 @@
 // per texture, beside an unclipped sprite of the same layer; moving the clip moves the visible window in
 // the same frame.
 #include "GlContext.h"
+#include "RendererCamera.h"
 #include "engine/Camera.h"
 #include "engine/Object.h"
 #include "render/qz2DRenderer.h"
@@ -30,11 +31,7 @@ protected:
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        engine::Object& cameraObject = world().createObject("camera");
-        cameraObject.transform().setPosition({0, 0, -10});
-        auto& camera = cameraObject.addComponent<engine::Camera>();
-        camera.backgroundColor = Color::black();
-        renderer2D = &cameraObject.addComponent<qz2D::qz2DRenderer>();
+        renderer2D = &qz2D::test::addRendererCamera(world()); // clears to black
         renderer2D->ResetCamera(true);
         layer = &renderer2D->CreateLayer();
         white = &gltest::solidTexture(world(), gltest::kWhite32);

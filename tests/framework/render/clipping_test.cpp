@@ -1,6 +1,7 @@
 // Clipping rectangles: the clipping variant of each shader, one material per (shader, texture) and clip,
 // the "_ClipRect" vector and when it is rewritten, which sprites a clip takes and gives back, and clipped
 // sprites batching in a layer.
+#include "RendererCamera.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -263,10 +264,7 @@ class LayeredClippingTest : public ClippingTest {
 protected:
     void SetUp() override {
         ClippingTest::SetUp();
-        engine::Object& cameraObject = t.world().createObject("camera");
-        cameraObject.transform().setPosition({0, 0, -10});
-        cameraObject.addComponent<engine::Camera>();
-        renderer = &cameraObject.addComponent<qz2DRenderer>();
+        renderer = &test::addRendererCamera(t.world());
         layer = &renderer->CreateLayer();
     }
     qzSprite& layered(const char* name, engine::Object& parent, qzTextureInfo& region) {

@@ -2,6 +2,7 @@
 // lesser ones across a mesh split in three, the first layer draws over the next with its alpha, hidden
 // sprites leave their place empty and come back.
 #include "GlContext.h"
+#include "RendererCamera.h"
 #include "engine/Camera.h"
 #include "engine/Object.h"
 #include "render/qz2DRenderer.h"
@@ -26,10 +27,7 @@ protected:
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        engine::Object& cameraObject = world().createObject("camera");
-        cameraObject.transform().setPosition({0, 0, -10});
-        cameraObject.addComponent<engine::Camera>();
-        renderer2D = &cameraObject.addComponent<qz2DRenderer>();
+        renderer2D = &test::addRendererCamera(world());
         renderer2D->ResetCamera(true); // one world unit is one pixel, the origin at the screen's centre
         front = &renderer2D->CreateLayer();
         back = &renderer2D->CreateLayer();

@@ -1,6 +1,7 @@
 // A stand-alone sprite on screen: its own mesh drawn with its object's transform, and the outline of eight
 // shifted copies around it with the sprite itself on top.
 #include "GlContext.h"
+#include "RendererCamera.h"
 #include "engine/Camera.h"
 #include "engine/Object.h"
 #include "render/qz2DRenderer.h"
@@ -25,11 +26,7 @@ protected:
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        engine::Object& cameraObject = world().createObject("camera");
-        cameraObject.transform().setPosition({0, 0, -10});
-        auto& camera = cameraObject.addComponent<engine::Camera>();
-        camera.backgroundColor = Color::black();
-        cameraObject.addComponent<qz2D::qz2DRenderer>().ResetCamera(true);
+        qz2D::test::addRendererCamera(world()).ResetCamera(true); // clears to black
         region = qz2D::qzTextureInfo::Create(&gltest::solidTexture(world(), gltest::kWhite32));
     }
     Color32 at(float x, float y) {
