@@ -13,6 +13,24 @@
 namespace qz2D::Detail {
 namespace {
 
+// One tile's picture size, its span with the spacing, and what is left over at the far end, per axis.
+struct TileSpans {
+    float w, h;         // the picture of one tile
+    float spanX, spanY; // picture plus spacing
+    float rx, ry;       // the sprite's size beyond its whole spans
+};
+
+TileSpans tileSpans(const qzISprite& sprite, const qzTextureInfo& textureInfo, engine::Vec2 tiledSpacing) {
+    const float w = float(textureInfo.width);
+    const float h = float(textureInfo.height);
+    const float spanX = tiledSpacing.x + w;
+    const float spanY = tiledSpacing.y + h;
+    // With no room per tile on an axis there is one tile across it, covering the whole sprite.
+    const float rx = spanX != 0.0f ? std::fmod(sprite.width(), spanX) : 0.0f;
+    const float ry = spanY != 0.0f ? std::fmod(sprite.height(), spanY) : 0.0f;
+    return {w, h, spanX, spanY, rx, ry};
+}
+
 using engine::Vec2;
 using engine::Vec3;
 
@@ -325,13 +343,7 @@ void SpriteBuilder::TiledUpdateVertexBuffer(const qzISprite& sprite, const qzTex
     simpleCorners(sprite, big, useTextureOffset, space, out);
     const Vec3 bl = out[0], tl = out[1], tr = out[2];
 
-    const float w = float(textureInfo.width);
-    const float h = float(textureInfo.height);
-    const float spanX = tiledSpacing.x + w;
-    const float spanY = tiledSpacing.y + h;
-    // With no room per tile on an axis there is one tile across it, covering the whole sprite.
-    const float rx = spanX != 0.0f ? std::fmod(sprite.width(), spanX) : 0.0f;
-    const float ry = spanY != 0.0f ? std::fmod(sprite.height(), spanY) : 0.0f;
+    const auto [w, h, spanX, spanY, rx, ry] = tileSpans(sprite, textureInfo, tiledSpacing);
     const Vec3 colStep = gridStep(tr - tl, rx, spanX, cols);
     const Vec3 rowStep = gridStep(tl - bl, ry, spanY, rows);
     const Vec3 tileRight = spanX != 0.0f ? colStep * (w / spanX) : colStep;
@@ -388,12 +400,7 @@ void SpriteBuilder::TiledUpdateBuffers(const qzISprite& sprite, const qzTextureI
     if (hasBit(sprite, qzUpdateFlags::UV) && holds(uvs, vbIndex, 4 * tiles, sprite)) {
         Vec2* uv = uvs.buffer.data() + vbIndex;
         const Vec2 p0 = uv[0], p2 = uv[2], p3 = uv[3];
-        const float w = float(textureInfo.width);
-        const float h = float(textureInfo.height);
-        const float spanX = tiledSpacing.x + w;
-        const float spanY = tiledSpacing.y + h;
-        const float rx = spanX != 0.0f ? std::fmod(sprite.width(), spanX) : 0.0f;
-        const float ry = spanY != 0.0f ? std::fmod(sprite.height(), spanY) : 0.0f;
+        const auto [w, h, spanX, spanY, rx, ry] = tileSpans(sprite, textureInfo, tiledSpacing);
         const bool turned = textureInfo.rotated;
         float uEnd = p2.x;
         float vEnd = p2.y;
