@@ -3,12 +3,12 @@
 // Reports CPU time per frame; the median over the repetitions is the number to compare.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/desktop_bench
-#include "desktop/DemoScreen.h"
-#include "desktop/Window.h"
-#include "engine/Settings.h"
-#include "engine/World.h"
-#include "gfx/GlGui.h"
-#include "gfx/Renderer.h"
+#include "platform/desktop/DemoScreen.h"
+#include "platform/desktop/Window.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/World.h"
+#include "platform/gl/GlGui.h"
+#include "platform/gl/Renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

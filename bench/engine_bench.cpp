@@ -2,8 +2,8 @@
 // allocations a warm frame makes (the goal is none).
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/engine_bench
-#include "engine/World.h"
-#include "engine/testkit/AllocationCounter.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

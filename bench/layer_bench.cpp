@@ -6,15 +6,15 @@
 //   layer_churn/N      N sprites; every frame 1% of them leave, as many join and as many change depth;
 //                      times those calls and the layer update together.
 // No GL: the engine meshes receive exactly what the OpenGL renderer would upload.
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Texture2D.h"
-#include "engine/World.h"
-#include "render/qz2DRenderer.h"
-#include "render/qzLayer.h"
-#include "render/qzSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/World.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -4,16 +4,16 @@
 // is none).
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/text_bench
-#include "engine/testkit/AllocationCounter.h"
-#include "engine/Font.h"
-#include "engine/Object.h"
-#include "engine/Texture2D.h"
-#include "engine/World.h"
-#include "text/FontFiles.h"
-#include "text/detail/SpriteFontBuilder.h"
-#include "text/qzBitmapFont.h"
-#include "text/qzSpriteFont.h"
-#include "text/qzTextUtility.h"
+#include "framework/text/FontFiles.h"
+#include "framework/text/detail/SpriteFontBuilder.h"
+#include "framework/text/qzBitmapFont.h"
+#include "framework/text/qzSpriteFont.h"
+#include "framework/text/qzTextUtility.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,8 +1,83 @@
-# zel_library(NAME DIR) — one static library per folder: sources from DIR/src, public headers in DIR/include.
+# Build helpers: one static library per folder, each with its place in the layering.
+#
+# zel_library(NAME LAYER n [DEPENDS lib...] [PRIVATE_DEPENDS lib...])
+#   Sources come from src/ (recursively), public headers from include/, included by their place in the
+#   tree ("platform/engine/World.h"); src/ stays private. DEPENDS are linked publicly, PRIVATE_DEPENDS
+#   privately; either may name our libraries or third-party targets.
+#
+# Layers (a library may stand only on libraries of a lower layer, so nothing runs upward or sideways):
+#    0  the UTF-8 module (platform/engine/utf8), the allocation counter
+#    1  the engine layer (platform/engine), the engine-free message code (net/message)
+#    2  beside the engine: the OpenGL renderer (platform/gl), the engine's test kit
+#    3  the desktop platform (platform/desktop), the ranking server (server)
+#   10  framework/util          11  framework/render        12  framework/anim, framework/text
+#   13  framework/ui            14  framework/layout        15  tools
+#   20  net, fsm, platform/sprites, platform/ads, platform/host, platform/services
+#   30  the game: app, runner, puzzle, popups
+# Programs (programs/) are executables, not libraries: they may link anything.
+#
+# The check runs once every folder is configured (zel_check_layers), over what each library really links,
+# so a dependency added later with target_link_libraries is caught as well.
+
 function(zel_library name)
+    cmake_parse_arguments(ARG "" "LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    if(NOT DEFINED ARG_LAYER OR NOT ARG_LAYER MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "zel_library(${name}): LAYER n is required (see cmake/ZelLibrary.cmake)")
+    endif()
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PRIVATE zel_warnings)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS} zel_warnings)
+    zel_layer(${name} ${ARG_LAYER})
+endfunction()
+
+# zel_layer(TARGET n) — gives a target that is not made by zel_library (an interface or a hand-made
+# library) its layer, so the check covers it too.
+function(zel_layer name layer)
+    set_property(TARGET ${name} PROPERTY ZEL_LAYER ${layer})
+    set_property(GLOBAL APPEND PROPERTY ZEL_LAYERED_TARGETS ${name})
+endfunction()
+
+# Refuses, with one line per offence naming both libraries, every dependency of a layered library on a
+# layered library of the same or a higher layer. Called deferred from the top-level CMakeLists.txt.
+function(zel_check_layers)
+    get_property(_targets GLOBAL PROPERTY ZEL_LAYERED_TARGETS)
+    set(_bad 0)
+    foreach(_t ${_targets})
+        get_target_property(_layer ${_t} ZEL_LAYER)
+        get_target_property(_type ${_t} TYPE)
+        set(_deps "")
+        if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(_linked ${_t} LINK_LIBRARIES)
+            if(_linked)
+                list(APPEND _deps ${_linked})
+            endif()
+        endif()
+        get_target_property(_iface ${_t} INTERFACE_LINK_LIBRARIES)
+        if(_iface)
+            list(APPEND _deps ${_iface})
+        endif()
+        # $<LINK_ONLY:x> wraps private dependencies of static libraries in the interface list.
+        list(TRANSFORM _deps REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+        list(REMOVE_DUPLICATES _deps)
+        foreach(_d ${_deps})
+            if(NOT TARGET ${_d})
+                continue()
+            endif()
+            get_target_property(_dlayer ${_d} ZEL_LAYER)
+            if(_dlayer STREQUAL "_dlayer-NOTFOUND")
+                continue() # a third-party target
+            endif()
+            if(NOT _dlayer LESS _layer)
+                # NOTICE keeps the line whole (errors are wrapped), so it names both libraries on one line.
+                message(NOTICE "layering: ${_t} (layer ${_layer}) may not depend on ${_d} "
+                               "(layer ${_dlayer}): dependencies point to lower layers only")
+                set(_bad 1)
+            endif()
+        endforeach()
+    endforeach()
+    if(_bad)
+        message(FATAL_ERROR "layering: dependencies run upward or sideways (see the lines above)")
+    endif()
 endfunction()

@@ -1,8 +1,8 @@
 #include "net/Jnet.h"
 
 #include "NetConnection.h"
-#include "engine/Log.h"
 #include "net/Frame.h"
+#include "platform/engine/Log.h"
 
 #include <asio.hpp>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "net/MsgQue.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 bool MsgQue::store(std::any& v) {
     if (count_ >= kCapacity)

@@ -2,8 +2,8 @@
 // template every half second, and a timer that reports once a second. Prints its log to standard error.
 //
 //   engine_demo [--frames N] [--fixed-dt S]
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <cstdio>
 #include <cstdlib>

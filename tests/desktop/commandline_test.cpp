@@ -1,5 +1,5 @@
 // The command line: every option read into Options, every malformed value refused with a message naming it.
-#include "desktop/CommandLine.h"
+#include "platform/desktop/CommandLine.h"
 
 #include <functional>
 #include <gtest/gtest.h>

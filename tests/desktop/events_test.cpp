@@ -1,6 +1,6 @@
 // SDL events into engine::Input: buttons, the flipped and scaled pointer, fingers as touches, wheel, keys
 // and text. Events are made by hand; no SDL subsystem runs.
-#include "desktop/Events.h"
+#include "platform/desktop/Events.h"
 
 #include <SDL.h>
 #include <cstring>

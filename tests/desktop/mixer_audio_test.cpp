@@ -1,9 +1,9 @@
 // The SDL2_mixer device behind AudioSource, on SDL's dummy audio driver: one channel per source, one-shots
 // on channels of their own, stop silencing everything a source plays, clips that cannot load staying silent.
 // Clips last ten seconds so none ends by itself while a case runs.
-#include "desktop/MixerAudio.h"
-#include "engine/Audio.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/desktop/MixerAudio.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

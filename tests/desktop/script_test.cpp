@@ -1,9 +1,9 @@
 // Scripts: every verb read, bad lines refused with their number and text, and events fed in the right frame.
-#include "desktop/Script.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "platform/desktop/Script.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
 #include <string>

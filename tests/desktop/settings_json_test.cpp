@@ -1,7 +1,7 @@
 // `zelvaran settings`: what engine::Settings stored comes out as one JSON object with its types kept.
-#include "desktop/SettingsJson.h"
-#include "engine/Settings.h"
-#include "engine/testkit/TempDir.h"
+#include "platform/desktop/SettingsJson.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/testkit/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Opening web addresses: the browser gets the address as one argument of its own, no shell reads it, and
 // addresses the device refuses never reach the spawn at all.
-#include "desktop/UrlOpener.h"
-#include "engine/Device.h"
+#include "platform/desktop/UrlOpener.h"
+#include "platform/engine/Device.h"
 
 #include <gtest/gtest.h>
 #include <string>

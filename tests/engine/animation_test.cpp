@@ -1,8 +1,8 @@
-#include "engine/Animation.h"
-#include "engine/EngineMath.h"
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/Audio.h"
-#include "engine/World.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

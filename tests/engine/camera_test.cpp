@@ -4,8 +4,8 @@
 // Every expected value below is worked out by hand from the camera's size, field of view and the default
 // 320 × 480 screen (aspect 2/3): an orthographic size of 240 gives one world unit per pixel, and a 60° view
 // spans d·tan 30° above and below the axis at distance d.
-#include "engine/Camera.h"
-#include "engine/World.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/World.h"
 
 #include <cmath>
 #include <glm/gtc/epsilon.hpp>

@@ -1,4 +1,4 @@
-#include "engine/Curve.h"
+#include "platform/engine/Curve.h"
 
 #include <gtest/gtest.h>
 #include <limits>

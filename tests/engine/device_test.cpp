@@ -1,5 +1,5 @@
-#include "engine/Device.h"
-#include "engine/Log.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Log.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "engine/EngineObject.h"
-#include "engine/Font.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
-#include "engine/testkit/TempDir.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The frame loop: lifecycle order, builds, deferred destruction, screen loads, by-name calls, quit.
-#include "engine/Gui.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Gui.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

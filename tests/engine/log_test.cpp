@@ -1,6 +1,6 @@
 // The log: levels, the file format, muted hot-path lines, and lines from several threads.
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
 // Shaders by name and materials: built-in lookups, vector properties and the colour, render queues, the
 // version the backend watches, copies, and references to destroyed assets.
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/Shader.h"
-#include "engine/Texture2D.h"
-#include "engine/World.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Shader.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Meshes: the triangle list never holds a bad index, dirty bits and versions for the backend, bounds, asset
 // lifetime, and renderer bounds in world space.
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
-#include "engine/World.h"
-#include "engine/testkit/Near.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/Near.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <algorithm>
 #include <functional>

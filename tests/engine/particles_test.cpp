@@ -1,7 +1,7 @@
-#include "engine/Particles.h"
-#include "engine/Random.h"
-#include "engine/World.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Particles.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

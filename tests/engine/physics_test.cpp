@@ -3,10 +3,10 @@
 //
 // Expected distances are worked out by hand: most rays leave (0, 0, −10) along +z, so a box of edge 2 at
 // the origin is entered at 9.
-#include "engine/Camera.h"
-#include "engine/Physics.h"
-#include "engine/testkit/Near.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/testkit/Near.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 // Screenshots: rows read from GL bottom up land in the PNG top down, every channel intact.
-#include "engine/Png.h"
-#include "engine/testkit/TempDir.h"
+#include "platform/engine/Png.h"
+#include "platform/engine/testkit/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // Pointer callbacks: a press over a collider reaches that object; the release reaches it wherever it is.
-#include "engine/Camera.h"
-#include "engine/Physics.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <string>

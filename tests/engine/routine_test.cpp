@@ -1,6 +1,6 @@
 // Routines that wait: seconds, frames, end of frame; their lifetime follows their component.
-#include "engine/Gui.h"
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/Gui.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

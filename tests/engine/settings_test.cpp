@@ -1,7 +1,7 @@
 // The stored settings: typed values and their defaults, absent versus empty text, deleting, what a reopen
 // sees, files that cannot be used, and a writer killed in the middle of its flushes.
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
 
 #include <algorithm>
 #include <bit>

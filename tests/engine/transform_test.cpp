@@ -1,6 +1,6 @@
 // Transforms: re-parenting, local/world round trips, the changed flag, Euler read-back, turning.
-#include "engine/World.h"
-#include "engine/testkit/Near.h"
+#include "platform/engine/World.h"
+#include "platform/engine/testkit/Near.h"
 
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/EngineObject.h"
-#include "engine/Texture2D.h"
-#include "engine/Types.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/Types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Cameras: viewports in screen pixels from the bottom left, drawing in depth order, what each clear flag
 // keeps, and culling by layer.
-#include "GlContext.h"
-#include "engine/Object.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The GUI pass drawn with GL: textures tinted over the world (the screen fade), GUI rectangles from the top
 // left with the GUI scale, labels placed by their anchor, measuring, and text fields that edit, limit and
 // scroll.
-#include "GlContext.h"
-#include "engine/Object.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 // The lit shader: a plane lit by the first enabled spot light is bright inside the cone, fades at its edge
 // and keeps a small ambient term outside it.
-#include "GlContext.h"
-#include "engine/Light.h"
-#include "engine/Object.h"
+#include "platform/engine/Light.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
 
 #include <functional>
 #include <string>

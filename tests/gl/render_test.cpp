@@ -1,8 +1,8 @@
 // Drawing meshes: how each built-in shader combines texture, vertex and material colours and blends; vertex
 // colours across a quad; clip rectangles in world space; transparent meshes back to front; opaque meshes by
 // depth.
-#include "GlContext.h"
-#include "engine/Object.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
 
 #include <string>
 #include <vector>

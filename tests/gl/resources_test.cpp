@@ -1,7 +1,7 @@
 // GPU copies of engine assets: meshes upload what changed, textures follow apply(), arrays of the wrong
 // length fall back to their defaults, destroyed assets free their GL objects.
-#include "GlContext.h"
-#include "engine/Object.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
 
 #include <epoxy/gl.h>
 #include <functional>

@@ -1,8 +1,8 @@
 // The generated GLSL: every variant compiles and links as GLSL 3.30 core and, where the context accepts
 // it, as GLSL ES 3.00, and every built-in shader maps to one of them.
-#include "GlContext.h"
-#include "engine/Shader.h"
-#include "gfx/Shaders.h"
+#include "platform/engine/Shader.h"
+#include "platform/gl/Shaders.h"
+#include "support/GlContext.h"
 
 #include <epoxy/gl.h>
 #include <string>

@@ -1,7 +1,7 @@
 // The frame the client sends, and the cutting of received bytes into whole UTF-8 lines.
 #include "net/Frame.h"
 #include "net/LineSplitter.h"
-#include "net/Utf8.h"
+#include "platform/engine/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -68,7 +68,7 @@ TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
         {"\xFF", R},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(net::decodeUtf8(c.in), c.out);
+        EXPECT_EQ(engine::decodeUtf8(c.in), c.out);
 }
 
 TEST(LineSplitter, LinesSurviveAnySplitOfTheStream) {

@@ -1,7 +1,7 @@
 // The client's events: recorded subscriptions, removal of exactly those, and failing handlers.
-#include "engine/testkit/TestKit.h"
 #include "net/JEvent.h"
 #include "net/NumberFormat.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <string>

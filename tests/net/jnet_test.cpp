@@ -1,9 +1,9 @@
 // The TCP client over real sockets: a listener on 127.0.0.1 inside each test, frames driven by the test
 // world, socket completions awaited with bounded polling.
-#include "LoopbackServer.h"
-#include "engine/testkit/TestKit.h"
 #include "net/Jnet.h"
 #include "net/NumberFormat.h"
+#include "platform/engine/testkit/TestKit.h"
+#include "support/LoopbackServer.h"
 
 #include <atomic>
 #include <chrono>

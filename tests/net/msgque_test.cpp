@@ -1,6 +1,6 @@
 // The fixed-capacity queue: its limit, its removal by index and its log lines.
-#include "engine/testkit/TestKit.h"
 #include "net/MsgQue.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <string>

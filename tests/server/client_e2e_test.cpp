@@ -1,9 +1,9 @@
 // The game's own client against the server: Jnet in a test world sends "CID", then "RRS", then "RRGP",
 // each on a new connection as the screens do, and the page shows the player's row and rank.
-#include "ServerTestKit.h"
-#include "engine/testkit/TestKit.h"
 #include "net/Jnet.h"
 #include "net/Jstring.h"
+#include "platform/engine/testkit/TestKit.h"
+#include "support/ServerTestKit.h"
 
 #include <chrono>
 #include <functional>

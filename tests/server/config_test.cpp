@@ -1,8 +1,8 @@
 // The config file and the command line: what each setting sets, flags over the file, refused files (with
 // the setting named), notice lines, and the PostgreSQL choice failing clearly without showing its URL.
-#include "ServerTestKit.h"
 #include "server/Config.h"
 #include "server/Storage.h"
+#include "support/ServerTestKit.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The real program as a process: a run whose "CMD=RRS" reply went out survives a SIGKILL right after it,
 // also with many clients committing together; a SIGTERM stops it cleanly; it refuses to start with a bad
 // command line or the PostgreSQL choice, saying why without repeating the URL.
-#include "ServerTestKit.h"
+#include "support/ServerTestKit.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Period keys at the edges: the last and first millisecond of a day, a month, a leap day and a year, at
 // UTC and at offsets east and west of it; and the "DID" values.
-#include "ServerTestKit.h"
 #include "server/Period.h"
+#include "support/ServerTestKit.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

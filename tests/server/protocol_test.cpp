@@ -1,9 +1,9 @@
 // The server over real sockets, as the game speaks to it: reply shapes (the worked example's line
 // included), pages and the requester's rank at page edges, ties, best-score keeping, period roll-over at
 // midnight and month end with a set clock, the notice line, many clients at once, and a restart.
-#include "ServerTestKit.h"
 #include "net/Jstring.h"
 #include "server/Config.h"
+#include "support/ServerTestKit.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

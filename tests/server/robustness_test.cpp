@@ -1,8 +1,8 @@
 // What a client can get wrong, over real sockets: broken frames close only their own connection, bad
 // values get an error and store nothing, texts are checked and cut, frames may come split or packed, idle
 // connections are closed and connections over the limits are refused. After each, others are served.
-#include "ServerTestKit.h"
 #include "server/Reply.h"
+#include "support/ServerTestKit.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 // The SQLite store: ids never handed out twice, the best-run rule, what a reopen loads for the current
 // periods, values kept exactly (also ones that look like SQL), a file from a newer server refused, and one
 // server per file.
-#include "ServerTestKit.h"
 #include "server/SqliteStorage.h"
+#include "support/ServerTestKit.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The font baker: character-set files, a baked font whose glyphs, metrics and pixels match the engine's
 // rendering, its failures, and the game's three fonts as the build baked them, loaded back from disk.
-#include "engine/Font.h"
-#include "engine/Png.h"
-#include "engine/testkit/TempDir.h"
-#include "engine/testkit/TestKit.h"
-#include "fontbaker/FontBaker.h"
-#include "text/BitmapFontFile.h"
-#include "text/FontFiles.h"
-#include "text/qzFont.h"
+#include "framework/text/BitmapFontFile.h"
+#include "framework/text/FontFiles.h"
+#include "framework/text/qzFont.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Png.h"
+#include "platform/engine/testkit/TempDir.h"
+#include "platform/engine/testkit/TestKit.h"
+#include "tools/fontbaker/FontBaker.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,11 +2,11 @@
 //
 // The fields are read and written through render/detail/JsonFields.h: a malformed value throws
 // Detail::Malformed, which every entry point catches and logs, so no exception leaves the loader.
-#include "anim/ClipFile.h"
+#include "framework/anim/ClipFile.h"
 
-#include "engine/World.h"
-#include "render/detail/JsonFields.h"
-#include "render/qzAtlas.h"
+#include "framework/render/detail/JsonFields.h"
+#include "framework/render/qzAtlas.h"
+#include "platform/engine/World.h"
 
 #include <array>
 #include <optional>

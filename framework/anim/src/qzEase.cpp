@@ -1,6 +1,6 @@
 // qzEase.cpp — the easing curves and their table. Every operation is a float operation: no literal here
 // may be a double, so that results match the curves as they were tuned.
-#include "anim/qzEase.h"
+#include "framework/anim/qzEase.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // qzSpriteAnimationClip.cpp — frames, events and the clip's two caches.
-#include "anim/qzSpriteAnimationClip.h"
+#include "framework/anim/qzSpriteAnimationClip.h"
 
-#include "engine/EngineMath.h"
-#include "engine/Log.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <limits>

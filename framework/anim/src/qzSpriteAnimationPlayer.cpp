@@ -1,10 +1,10 @@
 // qzSpriteAnimationPlayer.cpp — the players' shared playback, made for the two sprite kinds it animates.
-#include "anim/detail/qzSpriteAnimationPlayer.h"
+#include "framework/anim/detail/qzSpriteAnimationPlayer.h"
 
-#include "anim/qz3DSpriteAnimation.h"
-#include "anim/qzSpriteAnimation.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "framework/anim/qz3DSpriteAnimation.h"
+#include "framework/anim/qzSpriteAnimation.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // qzSpriteAnimationState.cpp — sampling a clip at a time and firing the events of the frames passed.
-#include "anim/qzSpriteAnimationState.h"
+#include "framework/anim/qzSpriteAnimationState.h"
 
-#include "util/qzMath.h"
+#include "framework/util/qzMath.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,11 +2,11 @@
 //
 // The fields are read and written through render/detail/JsonFields.h: a malformed value throws
 // Detail::Malformed, which every entry point catches and logs, so no exception leaves the loader.
-#include "render/AssetFile.h"
+#include "framework/render/AssetFile.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "render/detail/JsonFields.h"
+#include "framework/render/detail/JsonFields.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <array>
 #include <limits>

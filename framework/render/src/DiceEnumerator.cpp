@@ -1,5 +1,5 @@
 // DiceEnumerator.cpp — decoding and writing dice lists.
-#include "render/DiceEnumerator.h"
+#include "framework/render/DiceEnumerator.h"
 
 #include <cstdlib>
 

@@ -1,11 +1,11 @@
 // qz2DRenderer.cpp — the layer list, the per-frame layer update, depths from the camera and the shared
 // material table.
-#include "render/qz2DRenderer.h"
+#include "framework/render/qz2DRenderer.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
-#include "render/MaterialTableKey.h"
-#include "render/qzLayer.h"
+#include "framework/render/MaterialTableKey.h"
+#include "framework/render/qzLayer.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,12 +1,12 @@
 // qz3DSprite.cpp — the textured stand-alone sprite: its atlas and region setters, counts, buffer building,
 // vertex and pixel queries, and region lookup by name.
-#include "render/qz3DSprite.h"
+#include "framework/render/qz3DSprite.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "render/detail/SpriteBuilder.h"
-#include "render/detail/qzISpriteExtends.h"
-#include "render/detail/qzSpriteUtility.h"
+#include "framework/render/detail/SpriteBuilder.h"
+#include "framework/render/detail/qzISpriteExtends.h"
+#include "framework/render/detail/qzSpriteUtility.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 // qzAtlas.cpp — atlas settings and region lookup.
-#include "render/qzAtlas.h"
+#include "framework/render/qzAtlas.h"
 
-#include "engine/EngineMath.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/EngineMath.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // qzAtlasUtility.cpp — the atlas list.
-#include "render/qzAtlasUtility.h"
+#include "framework/render/qzAtlasUtility.h"
 
 namespace qz2D {
 

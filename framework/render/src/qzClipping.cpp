@@ -1,10 +1,10 @@
 // qzClipping.cpp — the clip rectangle: which sprites it clips, its materials and their "_ClipRect".
-#include "render/qzClipping.h"
+#include "framework/render/qzClipping.h"
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
-#include "render/qzSpriteBase.h"
-#include "util/qzGeometryUtility.h"
+#include "framework/render/qzSpriteBase.h"
+#include "framework/util/qzGeometryUtility.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
 
 #include <string>
 

@@ -8,14 +8,14 @@
 //   of its sprites' index ranges in that order.
 // - meshList is in draw order too: every sorted sprite of a mesh is at or after every sorted sprite of the
 //   non-empty meshes before it.
-#include "render/qzLayer.h"
+#include "framework/render/qzLayer.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
-#include "render/qz2DRenderer.h"
-#include "render/qzLayeredSprite.h"
-#include "render/qzMesh.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qzLayeredSprite.h"
+#include "framework/render/qzMesh.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <string>

@@ -1,11 +1,11 @@
 // qzLayeredSprite.cpp — the layer side of a sprite: depth and order, membership, the shown/hidden pass.
-#include "render/qzLayeredSprite.h"
+#include "framework/render/qzLayeredSprite.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "render/qzClipping.h"
-#include "render/qzLayer.h"
-#include "render/qzMesh.h"
+#include "framework/render/qzClipping.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzMesh.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>

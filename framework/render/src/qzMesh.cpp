@@ -1,11 +1,11 @@
 // qzMesh.cpp — one batch of a layer: engine meshes, double buffering and the upload of changed arrays.
-#include "render/qzMesh.h"
+#include "framework/render/qzMesh.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
-#include "render/qzLayer.h"
-#include "render/qzLayeredSprite.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzLayeredSprite.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // qzPlane.cpp — the anchored rectangle and its vertex queries.
-#include "render/qzPlane.h"
+#include "framework/render/qzPlane.h"
 
-#include "engine/Object.h"
-#include "render/qzSpriteBase.h"
-#include "util/qzGeometryUtility.h"
+#include "framework/render/qzSpriteBase.h"
+#include "framework/util/qzGeometryUtility.h"
+#include "platform/engine/Object.h"
 
 namespace qz2D {
 

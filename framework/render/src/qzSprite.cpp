@@ -1,11 +1,11 @@
 // qzSprite.cpp — the textured sprite: its region setter, slot counts and buffer updates.
-#include "render/qzSprite.h"
+#include "framework/render/qzSprite.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "render/detail/SpriteBuilder.h"
-#include "render/detail/qzISpriteExtends.h"
-#include "render/detail/qzSpriteUtility.h"
+#include "framework/render/detail/SpriteBuilder.h"
+#include "framework/render/detail/qzISpriteExtends.h"
+#include "framework/render/detail/qzSpriteUtility.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 namespace qz2D {
 

@@ -1,8 +1,8 @@
 // qzSpriteBase.cpp — the common sprite setters and their update bits.
-#include "render/qzSpriteBase.h"
+#include "framework/render/qzSpriteBase.h"
 
-#include "render/qz2DRenderer.h"
-#include "render/qzClipping.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qzClipping.h"
 
 namespace qz2D {
 

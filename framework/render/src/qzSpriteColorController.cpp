@@ -1,5 +1,5 @@
 // qzSpriteColorController.cpp — one colour multiplied into registered sprites.
-#include "render/qzSpriteColorController.h"
+#include "framework/render/qzSpriteColorController.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // qzStandaloneSprite.cpp — the sprite that owns its engine mesh: creation, showing, slots, the update.
-#include "render/qzStandaloneSprite.h"
+#include "framework/render/qzStandaloneSprite.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
-#include "render/qzMesh.h"
+#include "framework/render/qzMesh.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 namespace qz2D {
 

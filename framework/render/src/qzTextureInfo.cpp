@@ -1,7 +1,7 @@
 // qzTextureInfo.cpp — whole-texture regions.
-#include "render/qzTextureInfo.h"
+#include "framework/render/qzTextureInfo.h"
 
-#include "render/qzAtlas.h"
+#include "framework/render/qzAtlas.h"
 
 namespace qz2D {
 

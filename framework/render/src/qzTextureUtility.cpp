@@ -1,7 +1,7 @@
 // qzTextureUtility.cpp — trimming, copying and bleeding pixels for the packing step.
-#include "render/qzTextureUtility.h"
+#include "framework/render/qzTextureUtility.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <cstddef>

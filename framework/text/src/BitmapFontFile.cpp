@@ -2,10 +2,10 @@
 //
 // The fields are read and written through render/detail/JsonFields.h: a malformed value throws
 // Detail::Malformed, which every entry point catches and logs, so no exception leaves the loader.
-#include "text/BitmapFontFile.h"
+#include "framework/text/BitmapFontFile.h"
 
-#include "engine/World.h"
-#include "render/detail/JsonFields.h"
+#include "framework/render/detail/JsonFields.h"
+#include "platform/engine/World.h"
 
 namespace qz2D {
 namespace {

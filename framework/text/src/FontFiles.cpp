@@ -1,5 +1,5 @@
 // FontFiles.cpp — finding font files by name under the system's font folders.
-#include "text/FontFiles.h"
+#include "framework/text/FontFiles.h"
 
 #include <array>
 #include <system_error>

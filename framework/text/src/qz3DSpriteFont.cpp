@@ -1,7 +1,7 @@
 // qz3DSpriteFont.cpp — the stand-alone text sprite: font changes, counts, the buffer pass, vertex queries.
-#include "text/qz3DSpriteFont.h"
+#include "framework/text/qz3DSpriteFont.h"
 
-#include "text/detail/SpriteFontBuilder.h"
+#include "framework/text/detail/SpriteFontBuilder.h"
 
 namespace qz2D {
 

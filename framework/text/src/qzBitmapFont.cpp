@@ -1,5 +1,5 @@
 // qzBitmapFont.cpp — the glyph and kerning lookups of a baked font.
-#include "text/qzBitmapFont.h"
+#include "framework/text/qzBitmapFont.h"
 
 namespace qz2D {
 

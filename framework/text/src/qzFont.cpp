@@ -1,8 +1,8 @@
 // qzFont.cpp — one font wrapper per text sprite over a bitmap or a dynamic font.
-#include "text/qzFont.h"
+#include "framework/text/qzFont.h"
 
-#include "engine/Log.h"
-#include "text/qzBitmapFont.h"
+#include "framework/text/qzBitmapFont.h"
+#include "platform/engine/Log.h"
 
 #include <cmath>
 

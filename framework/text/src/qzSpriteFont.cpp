@@ -1,8 +1,8 @@
 // qzSpriteFont.cpp — the layered text sprite: slot capacity, font changes, the buffer pass.
-#include "text/qzSpriteFont.h"
+#include "framework/text/qzSpriteFont.h"
 
-#include "render/qzLayer.h"
-#include "text/detail/SpriteFontBuilder.h"
+#include "framework/render/qzLayer.h"
+#include "framework/text/detail/SpriteFontBuilder.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // qzSpriteFontOverlap.cpp — one text on two layered text sprites, one drawn above the other.
-#include "text/qzSpriteFontOverlap.h"
+#include "framework/text/qzSpriteFontOverlap.h"
 
 namespace qz2D {
 

@@ -1,9 +1,9 @@
 // qzTextUtility.cpp — character classes, line taking and one-line glyph layout.
-#include "text/qzTextUtility.h"
+#include "framework/text/qzTextUtility.h"
 
-#include "engine/Log.h"
-#include "text/qzBitmapFont.h"
-#include "text/qzFont.h"
+#include "framework/text/qzBitmapFont.h"
+#include "framework/text/qzFont.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <string>

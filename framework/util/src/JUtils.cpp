@@ -1,10 +1,10 @@
 // JUtils.cpp — trigonometric, digit and screen-space overlap helpers.
-#include "util/JUtils.h"
+#include "framework/util/JUtils.h"
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Object.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // qzGeometryUtility.cpp — rectangle tests and bounds.
-#include "util/qzGeometryUtility.h"
+#include "framework/util/qzGeometryUtility.h"
 
 #include <algorithm>
 #include <cmath>

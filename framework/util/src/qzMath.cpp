@@ -1,7 +1,7 @@
 // qzMath.cpp — wrapping, spring smoothing and unclamped interpolation.
-#include "util/qzMath.h"
+#include "framework/util/qzMath.h"
 
-#include "engine/EngineMath.h"
+#include "platform/engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>

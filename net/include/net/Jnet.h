@@ -18,12 +18,12 @@
 // when an attempt starts.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
 #include "net/JEvent.h"
 #include "net/Jstring.h"
 #include "net/LineQueue.h"
 #include "net/StateObject.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "desktop/CommandLine.h"
+#include "platform/desktop/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>

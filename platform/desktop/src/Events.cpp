@@ -1,4 +1,4 @@
-#include "desktop/Events.h"
+#include "platform/desktop/Events.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "desktop/MixerAudio.h"
+#include "platform/desktop/MixerAudio.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

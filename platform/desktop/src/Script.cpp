@@ -1,8 +1,8 @@
-#include "desktop/Script.h"
+#include "platform/desktop/Script.h"
 
-#include "engine/Log.h"
-#include "engine/Message.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Message.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <charconv>

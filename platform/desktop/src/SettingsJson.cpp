@@ -1,4 +1,4 @@
-#include "desktop/SettingsJson.h"
+#include "platform/desktop/SettingsJson.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>

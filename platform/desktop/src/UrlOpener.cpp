@@ -1,6 +1,6 @@
-#include "desktop/UrlOpener.h"
+#include "platform/desktop/UrlOpener.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <cstring>

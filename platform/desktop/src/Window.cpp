@@ -1,4 +1,4 @@
-#include "desktop/Window.h"
+#include "platform/desktop/Window.h"
 
 #include <SDL.h>
 #include <algorithm>

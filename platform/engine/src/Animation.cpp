@@ -1,10 +1,10 @@
-#include "engine/Animation.h"
+#include "platform/engine/Animation.h"
 
-#include "engine/EngineMath.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>

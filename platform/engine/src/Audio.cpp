@@ -1,7 +1,7 @@
-#include "engine/Audio.h"
+#include "platform/engine/Audio.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "engine/Camera.h"
+#include "platform/engine/Camera.h"
 
-#include "engine/EngineMath.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 

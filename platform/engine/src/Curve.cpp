@@ -1,6 +1,6 @@
-#include "engine/Curve.h"
+#include "platform/engine/Curve.h"
 
-#include "engine/EngineMath.h"
+#include "platform/engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/Device.h"
+#include "platform/engine/Device.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/EngineMath.h"
+#include "platform/engine/EngineMath.h"
 
 #include <algorithm>
 #include <climits>

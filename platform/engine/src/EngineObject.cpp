@@ -1,4 +1,4 @@
-#include "engine/EngineObject.h"
+#include "platform/engine/EngineObject.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "engine/Font.h"
+#include "platform/engine/Font.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include FT_OUTLINE_H
 
 #include "FontAtlas.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 namespace {

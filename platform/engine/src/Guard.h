@@ -1,8 +1,8 @@
 // Guard.h — runs a hook so that a failure inside it is logged and ends only that hook.
 #pragma once
 
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 #include <exception>
 #include <string>

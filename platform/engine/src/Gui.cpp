@@ -1,6 +1,6 @@
-#include "engine/Gui.h"
+#include "platform/engine/Gui.h"
 
-#include "engine/Texture2D.h"
+#include "platform/engine/Texture2D.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/Light.h"
+#include "platform/engine/Light.h"
 
-#include "engine/Transform.h"
+#include "platform/engine/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
-#include "engine/EngineObject.h"
+#include "platform/engine/EngineObject.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "engine/Material.h"
+#include "platform/engine/Material.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/Mesh.h"
+#include "platform/engine/Mesh.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 

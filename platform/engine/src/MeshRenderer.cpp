@@ -1,7 +1,7 @@
-#include "engine/MeshRenderer.h"
+#include "platform/engine/MeshRenderer.h"
 
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 
 namespace engine {
 

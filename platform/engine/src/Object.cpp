@@ -1,8 +1,8 @@
-#include "engine/Object.h"
+#include "platform/engine/Object.h"
 
 #include "Guard.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

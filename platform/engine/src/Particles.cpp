@@ -1,9 +1,9 @@
-#include "engine/Particles.h"
+#include "platform/engine/Particles.h"
 
-#include "engine/EngineMath.h"
-#include "engine/Object.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>

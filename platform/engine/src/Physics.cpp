@@ -1,7 +1,7 @@
-#include "engine/Physics.h"
+#include "platform/engine/Physics.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>

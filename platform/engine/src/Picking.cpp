@@ -1,8 +1,8 @@
 #include "Picking.h"
 
-#include "engine/Camera.h"
-#include "engine/Physics.h"
-#include "engine/World.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/World.h"
 
 namespace engine::detail {
 

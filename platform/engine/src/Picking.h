@@ -5,7 +5,7 @@
 // as its far plane through the layers it sees; the first camera that hits anything decides.
 #pragma once
 
-#include "engine/Types.h"
+#include "platform/engine/Types.h"
 
 namespace engine {
 class Object;

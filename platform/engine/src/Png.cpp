@@ -1,4 +1,4 @@
-#include "engine/Png.h"
+#include "platform/engine/Png.h"
 
 #include <cstring>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "engine/Random.h"
+#include "platform/engine/Random.h"
 
 #include <random>
 #include <utility>

@@ -3,9 +3,9 @@
 // The file holds one table, settings(key, kind, value): kind is 'int', 'float' or 'text'. A float is
 // stored as its 32-bit pattern in an integer, because SQLite turns NaN into NULL and may store whole-number
 // reals as integers; the pattern reads back bit-identical, -0 and NaN included.
-#include "engine/Settings.h"
+#include "platform/engine/Settings.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "engine/Shader.h"
+#include "platform/engine/Shader.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Texture2D.h"
+#include "platform/engine/Texture2D.h"
 
 #include <algorithm>
 

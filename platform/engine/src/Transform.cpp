@@ -1,8 +1,8 @@
-#include "engine/Transform.h"
+#include "platform/engine/Transform.h"
 
-#include "engine/EngineMath.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

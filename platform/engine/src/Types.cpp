@@ -1,4 +1,4 @@
-#include "engine/Types.h"
+#include "platform/engine/Types.h"
 
 #include <algorithm>
 #include <cmath>

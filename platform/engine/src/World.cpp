@@ -1,10 +1,10 @@
-#include "engine/World.h"
+#include "platform/engine/World.h"
 
 #include "Guard.h"
 #include "Picking.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "GlCheck.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <filesystem>
 #include <string>

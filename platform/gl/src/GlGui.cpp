@@ -1,7 +1,7 @@
-#include "gfx/GlGui.h"
+#include "platform/gl/GlGui.h"
 
 #include "Utf8.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "GlCheck.h"
-#include "engine/Mesh.h"
-#include "engine/Texture2D.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Texture2D.h"
 
 #include <array>
 #include <cstddef>

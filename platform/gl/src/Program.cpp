@@ -1,6 +1,6 @@
 #include "Program.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <string>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "GlCheck.h"
-#include "engine/EngineObject.h"
-#include "gfx/Shaders.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/gl/Shaders.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,15 +1,15 @@
-#include "gfx/Renderer.h"
+#include "platform/gl/Renderer.h"
 
 #include "GlCheck.h"
 #include "GpuResources.h"
 #include "Program.h"
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/Shader.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
 
 #include <algorithm>
 #include <cmath>

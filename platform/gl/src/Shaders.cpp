@@ -1,4 +1,4 @@
-#include "gfx/Shaders.h"
+#include "platform/gl/Shaders.h"
 
 namespace gfx {
 

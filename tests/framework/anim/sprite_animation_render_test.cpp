@@ -2,18 +2,18 @@
 // once by a stand-alone sprite with its own mesh and once by a layered sprite batched by a layer of the 2D
 // renderer. The picture under the sprite must follow the clip frame by frame, which also shows that the
 // player steps before the sprites and layers build what is drawn.
-#include "GlContext.h"
-#include "anim/qz3DSpriteAnimation.h"
-#include "anim/qzSpriteAnimation.h"
-#include "anim/qzSpriteAnimationClip.h"
-#include "engine/Camera.h"
-#include "engine/Object.h"
-#include "engine/Texture2D.h"
-#include "render/qz2DRenderer.h"
-#include "render/qz3DSprite.h"
-#include "render/qzLayer.h"
-#include "render/qzSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/anim/qz3DSpriteAnimation.h"
+#include "framework/anim/qzSpriteAnimation.h"
+#include "framework/anim/qzSpriteAnimationClip.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qz3DSprite.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Texture2D.h"
+#include "support/GlContext.h"
 
 #include <array>
 #include <functional>

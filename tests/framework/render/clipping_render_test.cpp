@@ -1,15 +1,15 @@
 // Clipped sprites on screen: layered sprites under a clip rectangle show only inside it, with one material
 // per texture, beside an unclipped sprite of the same layer; moving the clip moves the visible window in
 // the same frame.
-#include "GlContext.h"
-#include "RendererCamera.h"
-#include "engine/Camera.h"
-#include "engine/Object.h"
-#include "render/qz2DRenderer.h"
-#include "render/qzClipping.h"
-#include "render/qzLayer.h"
-#include "render/qzSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qzClipping.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
+#include "support/RendererCamera.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

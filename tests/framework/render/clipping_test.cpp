@@ -1,22 +1,22 @@
 // Clipping rectangles: the clipping variant of each shader, one material per (shader, texture) and clip,
 // the "_ClipRect" vector and when it is rewritten, which sprites a clip takes and gives back, and clipped
 // sprites batching in a layer.
-#include "RendererCamera.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/Shader.h"
-#include "engine/Texture2D.h"
-#include "engine/testkit/TestKit.h"
-#include "render/qz2DRenderer.h"
-#include "render/qz3DSprite.h"
-#include "render/qzClipping.h"
-#include "render/qzLayer.h"
-#include "render/qzMesh.h"
-#include "render/qzSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qz3DSprite.h"
+#include "framework/render/qzClipping.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzMesh.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/TestKit.h"
+#include "support/RendererCamera.h"
 
 #include <functional>
 #include <gtest/gtest.h>

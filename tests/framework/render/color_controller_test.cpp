@@ -1,9 +1,9 @@
 // The sprite colour controller: its colour multiplied into registered colours, registration by sprite and
 // by object subtree, unregistering, destroyed sprites, enabling, and switching itself off.
-#include "engine/Object.h"
-#include "engine/testkit/TestKit.h"
-#include "render/qz3DSprite.h"
-#include "render/qzSpriteColorController.h"
+#include "framework/render/qz3DSprite.h"
+#include "framework/render/qzSpriteColorController.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,10 +1,8 @@
 // The steady state of a layer: once its capacities have settled, a frame in which sprites move, change
 // colour, hide and show makes no heap allocation (counted by a test-only global operator new).
-#include "LayerFixture.h"
-#include "engine/Log.h"
-#include "engine/testkit/AllocationCounter.h"
-
-
+#include "platform/engine/Log.h"
+#include "platform/engine/testkit/AllocationCounter.h"
+#include "support/LayerFixture.h"
 
 namespace qz2D::test {
 namespace {
@@ -34,7 +32,7 @@ TEST_F(LayerAllocationTest, ASettledFrameOfMovesColoursAndHidingAllocatesNothing
     for (int i = 0; i < 600; ++i)
         sprites.push_back(&sprite("s" + std::to_string(i), float(i % 7)));
     ASSERT_GT(engine::testkit::allocationCount(), setUp); // the hook sees this program's allocations
-    sprites.back()->textureInfo(&regionB); // another material amid the rest: three meshes
+    sprites.back()->textureInfo(&regionB);                // another material amid the rest: three meshes
     for (int frame = 0; frame < 8; ++frame)
         changeAndStep(frame);
     ASSERT_EQ(layer->liveMeshes().size(), 3u);

@@ -1,14 +1,14 @@
 // Layered sprites on screen, through the OpenGL renderer in an offscreen window: greater depths draw over
 // lesser ones across a mesh split in three, the first layer draws over the next with its alpha, hidden
 // sprites leave their place empty and come back.
-#include "GlContext.h"
-#include "RendererCamera.h"
-#include "engine/Camera.h"
-#include "engine/Object.h"
-#include "render/qz2DRenderer.h"
-#include "render/qzLayer.h"
-#include "render/qzSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
+#include "support/RendererCamera.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Layers: draw order by depth and joining order, mesh splits and shifts at material and size boundaries,
 // hidden sprites keeping their slots, layer alpha, empty-mesh clean-up with refill, subtree re-depth,
 // buffer-size and material changes, leaving and the layer's failure lines.
-#include "LayerFixture.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
+#include "support/LayerFixture.h"
 
 #include <algorithm>
 #include <random>

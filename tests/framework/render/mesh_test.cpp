@@ -1,10 +1,10 @@
 // Batched meshes: only the flagged arrays reach the engine mesh, dynamic meshes alternate two buffers and
 // catch up on each other's changes, the mesh object's activity follows its sprites, the outline flush, the
 // dynamic switch and the debug dump.
-#include "LayerFixture.h"
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/MeshRenderer.h"
+#include "support/LayerFixture.h"
 
 #include <functional>
 

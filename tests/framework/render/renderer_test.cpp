@@ -1,7 +1,7 @@
 // The 2D renderer: layers and meshes placed between the camera's planes, the layer list, the per-frame
 // update after all other per-frame work, the camera set-up and the shared material table.
-#include "LayerFixture.h"
-#include "engine/Shader.h"
+#include "platform/engine/Shader.h"
+#include "support/LayerFixture.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 // Sprite geometry: the simple quad (anchors, texture offset, custom size, offset, shear, world space),
 // texture coordinates of unturned and turned regions, the update bits that gate each array, nine-slice
 // grids, tiles with partial last tiles and the size cut, dice cells, slot counts and the trim offset.
-#include "engine/Texture2D.h"
-#include "engine/testkit/Near.h"
-#include "engine/testkit/TestKit.h"
-#include "render/detail/SpriteBuilder.h"
-#include "render/detail/qzISpriteExtends.h"
-#include "render/detail/qzSpriteUtility.h"
-#include "render/qzSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/detail/SpriteBuilder.h"
+#include "framework/render/detail/qzISpriteExtends.h"
+#include "framework/render/detail/qzSpriteUtility.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/Near.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 // Sprites: the plane's rectangle, the update bits each setter sets (and leaves alone), sizes and borders of
 // textured sprites, region changes, showing and hiding, slot counts, buffer updates as a layer calls them,
 // vertex queries, the factories and the material table key.
-#include "engine/Material.h"
-#include "engine/Shader.h"
-#include "engine/Texture2D.h"
-#include "engine/testkit/Near.h"
-#include "engine/testkit/TestKit.h"
-#include "render/MaterialTableKey.h"
-#include "render/detail/qzSpriteUtility.h"
-#include "render/qzPlane.h"
-#include "render/qzSprite.h"
-#include "render/qzSpriteBase.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/MaterialTableKey.h"
+#include "framework/render/detail/qzSpriteUtility.h"
+#include "framework/render/qzPlane.h"
+#include "framework/render/qzSprite.h"
+#include "framework/render/qzSpriteBase.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Shader.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/Near.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <cmath>
 #include <functional>

@@ -1,12 +1,12 @@
 // A stand-alone sprite on screen: its own mesh drawn with its object's transform, and the outline of eight
 // shifted copies around it with the sprite itself on top.
-#include "GlContext.h"
-#include "RendererCamera.h"
-#include "engine/Camera.h"
-#include "engine/Object.h"
-#include "render/qz2DRenderer.h"
-#include "render/qz3DSprite.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qz3DSprite.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Object.h"
+#include "support/GlContext.h"
+#include "support/RendererCamera.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

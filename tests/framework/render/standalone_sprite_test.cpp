@@ -1,18 +1,18 @@
 // Stand-alone sprites: the mesh each one owns, local-space building, uploads of only the flagged arrays,
 // pending bits while hidden or disabled, the outline copies, the renderer following show and hide, region
 // and atlas changes with their log lines, slot counts per type, size changes, vertex queries, destruction.
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/Shader.h"
-#include "engine/Texture2D.h"
-#include "engine/testkit/Near.h"
-#include "engine/testkit/TestKit.h"
-#include "render/qz2DRenderer.h"
-#include "render/qz3DSprite.h"
-#include "render/qzAtlas.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qz3DSprite.h"
+#include "framework/render/qzAtlas.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/Near.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <array>
 #include <cmath>

@@ -1,19 +1,19 @@
 // Text drawn for real: an English, a Korean and a Japanese line, each drawn once with a dynamic font and
 // once with a bitmap font baked from it, rendered offscreen through the layers into one screenshot (a PNG
 // next to this test's binary), and checked pixel by pixel against the glyph images of the fonts.
-#include "GlContext.h"
-#include "engine/Png.h"
-#include "engine/Camera.h"
-#include "engine/Font.h"
-#include "engine/Object.h"
-#include "engine/testkit/TestKit.h"
-#include "gfx/Renderer.h"
-#include "render/qz2DRenderer.h"
-#include "render/qzLayer.h"
-#include "text/FontFiles.h"
-#include "text/detail/qzSpriteFontUtility.h"
-#include "text/qzBitmapFont.h"
-#include "text/qzSpriteFont.h"
+#include "framework/render/qz2DRenderer.h"
+#include "framework/render/qzLayer.h"
+#include "framework/text/FontFiles.h"
+#include "framework/text/detail/qzSpriteFontUtility.h"
+#include "framework/text/qzBitmapFont.h"
+#include "framework/text/qzSpriteFont.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Png.h"
+#include "platform/engine/testkit/TestKit.h"
+#include "platform/gl/Renderer.h"
+#include "support/GlContext.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,22 +2,22 @@
 // dynamic and static layers, the block layout (lines, alignment, anchors, offsets, spacing, kerning,
 // missing glyphs, wrapping, shear), spare and hidden slots, the colour gradient with the layer's alpha,
 // rebuilding only the flagged parts, the stand-alone text sprite, the overlap pair and the factories.
-#include "engine/Font.h"
-#include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/Shader.h"
-#include "engine/Texture2D.h"
-#include "engine/testkit/Near.h"
-#include "engine/testkit/TestKit.h"
-#include "render/qzLayer.h"
-#include "render/qzMesh.h"
-#include "text/FontFiles.h"
-#include "text/detail/qzSpriteFontUtility.h"
-#include "text/qz3DSpriteFont.h"
-#include "text/qzBitmapFont.h"
-#include "text/qzSpriteFont.h"
-#include "text/qzSpriteFontOverlap.h"
+#include "framework/render/qzLayer.h"
+#include "framework/render/qzMesh.h"
+#include "framework/text/FontFiles.h"
+#include "framework/text/detail/qzSpriteFontUtility.h"
+#include "framework/text/qz3DSpriteFont.h"
+#include "framework/text/qzBitmapFont.h"
+#include "framework/text/qzSpriteFont.h"
+#include "framework/text/qzSpriteFontOverlap.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/Near.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <cmath>
 #include <functional>

@@ -1,13 +1,13 @@
 // Text utilities: the character classes, where lines break for Latin words, Hangul words and CJK
 // characters, the line-taking edge cases, the collapse switches, one-line glyph layout with both kinds of
 // font, and UTF-8 conversion.
-#include "engine/Font.h"
-#include "engine/Texture2D.h"
-#include "engine/testkit/TestKit.h"
-#include "text/FontFiles.h"
-#include "text/qzBitmapFont.h"
-#include "text/qzFont.h"
-#include "text/qzTextUtility.h"
+#include "framework/text/FontFiles.h"
+#include "framework/text/qzBitmapFont.h"
+#include "framework/text/qzFont.h"
+#include "framework/text/qzTextUtility.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <memory>

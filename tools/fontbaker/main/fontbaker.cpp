@@ -6,9 +6,9 @@
 //                 --name font/korean --out build/assets/font --stem korean
 //
 // --font takes a path, or a bare file name that is looked up under /usr/share/fonts.
-#include "fontbaker/FontBaker.h"
+#include "tools/fontbaker/FontBaker.h"
 
-#include "text/FontFiles.h"
+#include "framework/text/FontFiles.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>

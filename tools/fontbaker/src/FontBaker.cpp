@@ -1,9 +1,9 @@
 // FontBaker.cpp — rendering a character set through the engine's font and packing it into one texture.
-#include "fontbaker/FontBaker.h"
+#include "tools/fontbaker/FontBaker.h"
 
-#include "engine/Font.h"
-#include "engine/Png.h"
-#include "text/BitmapFontFile.h"
+#include "framework/text/BitmapFontFile.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Png.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // JsonFields.cpp — the shared field reading and writing of the JSON asset files.
-#include "render/detail/JsonFields.h"
+#include "framework/render/detail/JsonFields.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
 // SpriteBuilder.cpp — positions, texture coordinates and indices of the four sprite types.
-#include "render/detail/SpriteBuilder.h"
+#include "framework/render/detail/SpriteBuilder.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "render/DiceEnumerator.h"
-#include "render/detail/qzSpriteUtility.h"
+#include "framework/render/DiceEnumerator.h"
+#include "framework/render/detail/qzSpriteUtility.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // qzISpriteExtends.cpp — slot counts per sprite type and the trim offset.
-#include "render/detail/qzISpriteExtends.h"
+#include "framework/render/detail/qzISpriteExtends.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "render/DiceEnumerator.h"
-#include "render/detail/qzSpriteUtility.h"
-#include "render/qzTextureInfo.h"
+#include "framework/render/DiceEnumerator.h"
+#include "framework/render/detail/qzSpriteUtility.h"
+#include "framework/render/qzTextureInfo.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // qzSpriteUtility.cpp — tiling and dicing counts, the region setter's shared body, sprite factories.
-#include "render/detail/qzSpriteUtility.h"
+#include "framework/render/detail/qzSpriteUtility.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Shader.h"
-#include "render/qzSprite.h"
+#include "framework/render/qzSprite.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // qzTexturedSpriteBase.cpp — the shared setters of both textured sprites and their update bits.
-#include "render/detail/qzTexturedSpriteBase.h"
+#include "framework/render/detail/qzTexturedSpriteBase.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace qz2D::Detail {
 

@@ -1,10 +1,10 @@
 // SpriteFontBuilder.cpp — lines, glyph quads, block placement, shear and the colour gradient.
-#include "text/detail/SpriteFontBuilder.h"
+#include "framework/text/detail/SpriteFontBuilder.h"
 
-#include "engine/Log.h"
-#include "render/Anchor.h"
-#include "text/qzFont.h"
-#include "text/qzTextUtility.h"
+#include "framework/render/Anchor.h"
+#include "framework/text/qzFont.h"
+#include "framework/text/qzTextUtility.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // qzSpriteFontBase.cpp — the shared setters of both text sprites and their update bits.
-#include "text/detail/qzSpriteFontBase.h"
+#include "framework/text/detail/qzSpriteFontBase.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 #include <string>
 

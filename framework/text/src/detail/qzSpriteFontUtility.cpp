@@ -1,9 +1,9 @@
 // qzSpriteFontUtility.cpp — text sprites made for layout documents.
-#include "text/detail/qzSpriteFontUtility.h"
+#include "framework/text/detail/qzSpriteFontUtility.h"
 
-#include "engine/Object.h"
-#include "engine/Shader.h"
-#include "text/qzSpriteFont.h"
+#include "framework/text/qzSpriteFont.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
 
 namespace qz2D::Detail {
 

@@ -1,4 +1,4 @@
-#include "engine/testkit/TempDir.h"
+#include "platform/engine/testkit/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "engine/testkit/TestKit.h"
+#include "platform/engine/testkit/TestKit.h"
 
 namespace engine::testkit {
 

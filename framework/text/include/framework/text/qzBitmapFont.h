@@ -1,0 +1,110 @@
+// qzBitmapFont.h — a font baked ahead of time: the glyphs packed into one texture, each with its metrics,
+// and the font's kerning pairs.
+//
+// A data asset (stored form: text/BitmapFontFile.h), loaded ahead of time and only read at run time. The
+// texture is a reference, not owned: it reads as none once destroyed. Glyph rectangles are texels of
+// `texture`, x to the right and y upward (row 0 is the bottom row).
+//
+// Lookups: GetCharInfo and GetKerning build their tables on first use. The character table is rebuilt
+// whenever it is missing or empty; otherwise a table stays as built, so after changing `charInfos` or
+// `kernings` call RebuildCharInfoTable / RebuildKerningTable. Lookups allocate nothing once built.
+// Main thread only: the tables are built without a lock.
+#pragma once
+
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Texture2D.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qz2D {
+
+class qzBitmapFont : public engine::EngineObject {
+public:
+    // One glyph. A new entry has every int field −1.
+    struct CharInfo {
+        std::int32_t id = -1;     // the character's code
+        std::int32_t trim_x = -1; // trim offsets of the packed glyph image, texels
+        std::int32_t trim_y = -1;
+        std::int32_t x = -1;     // left texel column of the stored glyph in the texture
+        std::int32_t y = -1;     // bottom texel row of the stored glyph in the texture
+        std::int32_t width = -1; // glyph size as displayed (before any turn), pixels
+        std::int32_t height = -1;
+        std::int32_t xoffset = -1;  // from the pen to the glyph's left edge, pixels
+        std::int32_t yoffset = -1;  // from the line's top down to the glyph's top edge, pixels
+        std::int32_t xadvance = -1; // pen advance, pixels
+        bool rotated = false;       // stored a quarter turn counter-clockwise, as regions are
+
+        // The glyph's own fields of `other` with the trim offsets 0 (a glyph taken over from another
+        // packing). A plain C++ copy keeps every field.
+        static CharInfo CopyGlyph(const CharInfo& other);
+
+        // Stored extent along the texture's x and y: the displayed size, swapped when turned.
+        int rotatedWidth() const { return rotated ? height : width; }
+        int rotatedHeight() const { return rotated ? width : height; }
+    };
+
+    // A kerning pair. A new entry has all three −1.
+    struct KerningInfo {
+        std::int32_t first = -1;  // character code of the left character
+        std::int32_t second = -1; // character code of the right character
+        std::int32_t amount = -1; // pixels added between them
+    };
+
+    // The kerning table's key: a pair of 16-bit characters.
+    struct KerningTableKey {
+        char16_t first = 0;
+        char16_t second = 0;
+
+        // Equal when both characters are equal; hash = (first << 16) | second.
+        struct Comparer {
+            bool operator()(const KerningTableKey& a, const KerningTableKey& b) const {
+                return a.first == b.first && a.second == b.second;
+            }
+            std::size_t operator()(const KerningTableKey& k) const {
+                return (std::size_t(k.first) << 16) | std::size_t(k.second);
+            }
+        };
+    };
+
+    using CharInfoTable = std::unordered_map<int, CharInfo>;
+    using KerningTable =
+        std::unordered_map<KerningTableKey, int, KerningTableKey::Comparer, KerningTableKey::Comparer>;
+
+    explicit qzBitmapFont(std::string name = {}) : EngineObject(std::move(name)) {}
+
+    // Texture none, rawFontGUID empty, both lists empty, baseLine, lineHeight and size 0, both tables
+    // dropped. rawTextureGUID and rawAtlasGUID are kept.
+    void Reset();
+
+    // Empties the character table (made with room for every glyph when missing) and files every glyph
+    // under its id; of two glyphs with one id the later in the list wins.
+    void RebuildCharInfoTable() const;
+    // The glyph of `symbol`, none when the font lacks it. Rebuilds the table first when it is missing or
+    // empty. The pointer stays valid until the table is rebuilt or the font destroyed.
+    const CharInfo* GetCharInfo(int symbol) const;
+
+    // Empties the kerning table (made with room for every pair when missing) and files every pair's amount
+    // under (first, second), each taken as a 16-bit character; of two equal pairs the later wins.
+    void RebuildKerningTable() const;
+    // The amount stored for the pair, else 0. Builds the table first when it is missing.
+    int GetKerning(char16_t first, char16_t second) const;
+
+    std::string rawFontGUID;                // source font description in the authoring project
+    std::string rawTextureGUID;             // source glyph image in the authoring project
+    std::string rawAtlasGUID;               // atlas that holds the glyphs, in the authoring project
+    engine::Ref<engine::Texture2D> texture; // the texture holding the glyphs
+    std::vector<CharInfo> charInfos;        // one entry per glyph
+    std::vector<KerningInfo> kernings;
+    int baseLine = 0;   // pixels from the line's top down to the base line (kept with the asset)
+    int lineHeight = 0; // pixels from one base line to the next (kept with the asset)
+    int size = 0;       // the font's size, pixels
+    mutable std::optional<CharInfoTable> charInfoTable; // built on demand (see the banner)
+    mutable std::optional<KerningTable> kerningTable;   // built on demand (see the banner)
+};
+
+} // namespace qz2D

@@ -1,0 +1,47 @@
+// Program.h — the desktop program: the window loop and the settings printer behind `zelvaran`.
+//
+// One frame of the loop:
+//   SDL events → engine::Input (EventTranslator), script events due → Input, then World::step(dt) — whose
+//   render hook draws every camera — then the GUI pass's list over it, the screenshots due, the swap.
+// dt is --fixed-dt when given, else the measured frame time held to at most kMaxFrameSeconds, so a stall
+// (a dragged window, a debugger) does not throw the game forward.
+//
+// Failures before the window opens (an unreadable or bad script, no display, no GL context, a renderer
+// that cannot start) print one line to standard error and give exit code 1, with nothing drawn or written.
+// Without an audio device the game runs silently (one warning in the log).
+#pragma once
+
+#include "platform/desktop/CommandLine.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+inline constexpr float kMaxFrameSeconds = 0.1f;
+inline constexpr float kFirstFrameSeconds = 1.0f / 60.0f; // nothing to measure yet
+
+// What the program plays: the registrations and the first screen.
+struct Game {
+    // Registers screens and templates; the options carry what the game reads from the command line (the
+    // ranking server's address among them).
+    std::function<void(engine::World&, const Options&)> setup;
+    std::string firstScreen;
+    std::filesystem::path assetsDir; // where relative sound files are read
+};
+
+// The demo screen (see DemoScreen.h), until the game's screens exist.
+Game demoGame(std::filesystem::path assetsDir);
+
+// Runs the command the options name (play, print settings, help) and returns the exit code.
+int runProgram(const Options& options, const Game& game);
+
+// Opens the window and plays until the world quits; returns the exit code.
+int play(const Options& options, const Game& game);
+
+} // namespace desktop

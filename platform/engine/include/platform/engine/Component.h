@@ -1,0 +1,104 @@
+// Component.h — behaviour attached to a scene object, called by the world at fixed points of each frame.
+//
+// Order within a frame (see World.h): Start for components that have not started, Update, routines and
+// delayed calls, AfterUpdate, the after-update services (sprite animation, then clipping and stand-alone
+// sprites, then the 2D renderer), drawing, the GUI pass (OnGui), end-of-frame routines, then deferred
+// destruction and screen loads.
+//
+// OnCreate runs once, when the component is made (while a template or screen is being built: after the
+// whole build exists), as soon as its object is active in the hierarchy; it runs also when the component
+// itself starts disabled. OnEnable/OnDisable follow the component's enabled flag together with its
+// object's activity. Start runs once, before the first Update, never inside the call that made the
+// component; a component made during a frame starts before that frame's next phase and first updates in
+// the next frame. Update, AfterUpdate and OnGui run only while enabled and active. OnDestroy runs when
+// the component or its object is destroyed, after OnDisable.
+//
+// A hook that throws is logged as an error; the frame goes on.
+#pragma once
+
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Message.h"
+#include "platform/engine/Routine.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Object;
+class Transform;
+class World;
+class Gui;
+
+// Where a component's AfterUpdate runs among the after-update work; later groups run later.
+enum class AfterUpdateOrder {
+    Normal,          // every ordinary component, in creation order
+    SpriteAnimation, // frame animation players
+    Clipping,        // clip rectangles and stand-alone sprites
+    Renderer,        // the 2D renderer: after all other per-frame work
+};
+
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and created.
+    bool isActiveAndEnabled() const { return live_; }
+    bool started() const { return started_; }
+
+    // Handlers other code may call by name (messages, delayed calls, authored bindings).
+    void publish(std::string name, MessageHandler handler);
+    const MessageHandler* findHandler(std::string_view name) const;
+
+    // Routines owned by this component.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Calls the published handler `name` after `delay` seconds of game time, and then every `interval`
+    // seconds when interval > 0. Runs while the component is disabled, until cancelled or destroyed.
+    void invoke(std::string name, double delay, double interval = 0);
+    void cancelInvoke(std::string_view name); // empty name cancels all
+    bool isInvoking(std::string_view name) const;
+
+    virtual AfterUpdateOrder afterUpdateOrder() const { return AfterUpdateOrder::Normal; }
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void AfterUpdate() {}
+    virtual void OnGui(Gui&) {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    // The primary pointer went down over this object's collider; and went up after such a press,
+    // wherever the pointer is then.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerUp() {}
+
+private:
+    friend class World;
+    friend class Object;
+
+    Object* object_ = nullptr;
+    std::vector<std::pair<std::string, MessageHandler>> handlers_;
+    std::size_t slot_ = 0; // index in the world's component list
+    bool enabled_ = true;
+    bool created_ = false; // OnCreate has run
+    bool live_ = false;    // OnEnable has run without a later OnDisable
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool tornDown_ = false; // OnDisable/OnDestroy have run
+};
+
+} // namespace engine

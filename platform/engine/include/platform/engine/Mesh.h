@@ -1,0 +1,96 @@
+// Mesh.h — vertex and index data for the renderer: positions, texture coordinates, 8-bit colours, normals,
+// a triangle index list and local bounds. No GPU state lives here; the backend uploads what dirty() names.
+//
+// Contracts:
+// - Every setter copies exactly the elements of the span it is given (pass .first(n) for a prefix of a
+//   larger buffer); the mesh owns its copies.
+// - The triangle list never holds a stale index: setTriangles refuses (logs an error, changes nothing) a
+//   list whose length is not a multiple of 3 or that names a vertex the mesh does not have, and setVertices
+//   with fewer vertices than the triangles reference clears the triangles.
+// - UVs, colours and normals are kept at whatever length they are given, so callers may set them in any
+//   order; the backend uses an attribute only when its length equals the vertex count (otherwise uv 0,
+//   colour white, normal -z).
+// - setVertices keeps the bounds fitted to the positions, because culling must never use stale bounds;
+//   setBounds overrides them until the next setVertices or recalculateBounds.
+// - Each successful change raises the dirty bit of the array it touched and grows version(); the backend
+//   calls clearDirty() after it uploaded.
+#pragma once
+
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Flags.h"
+#include "platform/engine/Types.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Which arrays changed since the backend last uploaded.
+enum class MeshArrays : std::uint8_t {
+    None = 0,
+    Positions = 1,
+    UVs = 2,
+    Colors = 4,
+    Normals = 8,
+    Triangles = 16,
+    All = 31,
+};
+template <> struct EnableFlags<MeshArrays> : std::true_type {};
+
+class Mesh : public EngineObject {
+public:
+    explicit Mesh(std::string name = {});
+
+    std::span<const Vec3> vertices() const { return positions_; }
+    std::span<const Vec2> uv() const { return uv_; }
+    std::span<const Color32> colors() const { return colors_; }
+    std::span<const Vec3> normals() const { return normals_; }
+    // Three indices per triangle, in draw order.
+    std::span<const std::uint32_t> triangles() const { return triangles_; }
+    std::size_t vertexCount() const { return positions_.size(); }
+    std::size_t indexCount() const { return triangles_.size(); }
+
+    // Clears the triangles (and marks them dirty) when they reference a vertex beyond the new count.
+    void setVertices(std::span<const Vec3> positions);
+    void setUVs(std::span<const Vec2> uv);
+    void setColors(std::span<const Color32> colors);
+    void setNormals(std::span<const Vec3> normals);
+    // Returns false, logs an error and keeps the current triangles when `indices` is not a whole number of
+    // triangles or names a vertex at or beyond vertexCount().
+    bool setTriangles(std::span<const std::uint32_t> indices);
+    void clearTriangles();
+    // Empties every array and resets the bounds; the dynamic hint stays.
+    void clear();
+
+    // Local-space box around the positions; an empty mesh has a zero box at the origin.
+    const Bounds& bounds() const { return bounds_; }
+    void setBounds(const Bounds& bounds);
+    void recalculateBounds();
+
+    // A hint for the backend: this mesh changes often, so its buffers are made for frequent updates.
+    void markDynamic();
+    bool isDynamic() const { return dynamic_; }
+
+    MeshArrays dirty() const { return dirty_; }
+    void clearDirty() { dirty_ = MeshArrays::None; }
+    // Grows on every change of data, bounds or hint; starts at 1 so 0 can mean "never seen".
+    std::uint64_t version() const { return version_; }
+
+private:
+    void changed(MeshArrays arrays);
+
+    std::vector<Vec3> positions_;
+    std::vector<Vec2> uv_;
+    std::vector<Color32> colors_;
+    std::vector<Vec3> normals_;
+    std::vector<std::uint32_t> triangles_;
+    std::size_t referenced_ = 0; // highest triangle index + 1; 0 without triangles
+    Bounds bounds_;
+    MeshArrays dirty_ = MeshArrays::None;
+    std::uint64_t version_ = 1;
+    bool dynamic_ = false;
+};
+
+} // namespace engine

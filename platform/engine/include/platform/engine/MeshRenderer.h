@@ -1,0 +1,35 @@
+// MeshRenderer.h — puts a mesh into the world: MeshFilter names the mesh, MeshRenderer the material and
+// how it takes part in drawing. The backend finds renderers with World::findObjectsOfType<MeshRenderer>().
+//
+// Both refer to their mesh and material without owning them (Ref): a destroyed mesh or material reads as
+// none and the renderer draws nothing. A renderer draws only while Component::enabled() on an active object,
+// with a live mesh from a MeshFilter on the same object.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Types.h"
+
+namespace engine {
+
+class MeshFilter : public Component {
+public:
+    Ref<Mesh> sharedMesh;
+};
+
+class MeshRenderer : public Component {
+public:
+    Ref<Material> sharedMaterial;
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    // The live mesh of the MeshFilter on this object; none without one.
+    Mesh* mesh() const;
+    // The mesh's local bounds carried through the object's local-to-world matrix (the box around the eight
+    // moved corners); without a mesh, an empty box at the object's position.
+    Bounds worldBounds() const;
+};
+
+} // namespace engine

@@ -1,0 +1,86 @@
+// Particles.h — a minimal particle effect: points emitted at the object, flying straight under gravity.
+//
+// A cycle lasts `duration` seconds: it begins with `burstCount` particles at once, then emits
+// `emissionRate` per second until the cycle ends; a looping effect begins the next cycle (without a new
+// burst), a non-looping one stops emitting. Particles live in world space, so moving the object later
+// does not move them; each leaves the object's position in a random direction (Random::global()) at
+// `startSpeed` and dies when its age reaches its lifetime. Never more than `maxParticles` live at once:
+// emission beyond the cap is dropped, not queued.
+//
+// The effect steps in Update by the frame's game time. Storage for maxParticles is reserved when it
+// plays, so a warm effect allocates nothing per frame. No drawing here: a renderer reads particles().
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Types.h"
+
+#include <span>
+#include <vector>
+
+namespace engine {
+
+struct Particle {
+    Vec3 position{0};   // world units
+    Vec3 velocity{0};   // world units per second
+    float age = 0;      // seconds since emission
+    float lifetime = 1; // seconds it lives in all
+    float size = 1;     // world units across
+    Color color = Color::white();
+};
+
+struct ParticleSettings {
+    float duration = 5;      // seconds of one emission cycle
+    bool looping = true;     // cycles follow each other until stop()
+    bool playOnAwake = true; // plays when the component is first enabled
+    float startLifetime = 5; // seconds
+    float startSpeed = 5;    // world units per second
+    float startSize = 1;     // world units across
+    Color startColor = Color::white();
+    float emissionRate = 10; // particles per second while emitting
+    int burstCount = 0;      // particles emitted at once when play() begins
+    int maxParticles = 1000; // living particles at most
+    Vec3 gravity{0};         // world units per second², added to every velocity
+};
+
+class ParticleEffect : public Component {
+public:
+    ParticleEffect() = default;
+    explicit ParticleEffect(const ParticleSettings& settings) : settings_(settings) {}
+
+    // Changes take effect from the next step; a larger maxParticles reserves at the next play().
+    ParticleSettings& settings() { return settings_; }
+    const ParticleSettings& settings() const { return settings_; }
+
+    // Starts a new cycle from 0 with its burst; living particles carry on. Does nothing while emitting, so
+    // playing an effect that already started on awake does not burst twice (stop() first to restart).
+    void play();
+    // Stops emitting; living particles finish their lives.
+    void stop();
+    // Removes every living particle; emission goes on when playing.
+    void clear();
+
+    // Emitting.
+    bool isPlaying() const { return emitting_; }
+    // Emitting, or some particle still lives.
+    bool isAlive() const { return emitting_ || !particles_.empty(); }
+    // Seconds into the current cycle.
+    float time() const { return time_; }
+
+    std::span<const Particle> particles() const { return particles_; }
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void emit(int count);
+
+    ParticleSettings settings_;
+    std::vector<Particle> particles_; // the living ones, in emission order
+    float time_ = 0;                  // seconds into the current cycle
+    float emitDebt_ = 0;              // fractional particles owed to the emission rate
+    bool emitting_ = false;
+    bool awoken_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,232 @@
+// World.h — everything that is loaded: the current screen's objects, the survivors, the assets; and the
+// frame loop that calls their components.
+//
+// One frame (step):
+//   1. clocks advance; components waiting to start get Start
+//   2. pointer callbacks (OnPointerDown/OnPointerUp on the object under the primary pointer)
+//   3. Update of every enabled, started component, in creation order
+//   4. routines and delayed calls
+//   5. AfterUpdate: ordinary components, then sprite animation, then clipping and stand-alone sprites,
+//      then the 2D renderer (see AfterUpdateOrder)
+//   6. drawing (the render hook), then one GUI pass (OnGui), then end-of-frame routines
+//   7. deferred destruction, then a requested screen load, then quit
+// Between phases, components made during the frame get their Start, so nothing is drawn unstarted.
+//
+// Destroy takes effect at step 7; destroyImmediate at once. loadScreen replaces the screen at step 7: every
+// object not kept across screens is destroyed, then the new screen is built (its OnCreate calls run after
+// the whole screen exists) and starts at the next frame. When several loads are asked for in one frame the
+// last one wins; an unknown name logs an error and changes nothing.
+#pragma once
+
+#include "platform/engine/Device.h"
+#include "platform/engine/Gui.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Collider;
+class Settings;
+
+class World {
+public:
+    using ScreenBuilder = std::function<void(World&)>;
+    using TemplateBuilder = std::function<Object&(World&)>;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects
+    Object& createObject(std::string name = "New Object", Transform* parent = nullptr);
+    // Schedules destruction of the object, its children and their components for the end of the frame.
+    void destroy(Object& object);
+    void destroy(Component& component);
+    // Destroys at once (OnDisable and OnDestroy run inside this call).
+    void destroyImmediate(Object& object);
+    void destroyImmediate(Component& component);
+    // The object's root survives screen loads from now on, with everything under it.
+    void keepAcrossScreens(Object& object);
+    std::span<const std::unique_ptr<Object>> objects() const { return objects_; }
+
+    // ---- templates and screens
+    void registerTemplate(std::string path, TemplateBuilder builder);
+    bool hasTemplate(std::string_view path) const;
+    // Builds the template registered at `path`; its components' OnCreate run after the whole template
+    // exists, before this returns; Start runs later. Unknown paths log an error and give none.
+    Object* instantiate(std::string_view path);
+    Object* instantiate(std::string_view path, Vec3 position, Quat rotation = kIdentityRotation);
+    void registerScreen(std::string name, ScreenBuilder builder);
+    void loadScreen(std::string_view name);    // at the end of the frame
+    bool loadScreenNow(std::string_view name); // at once; for start-up and tests
+    const std::string& screenName() const { return screenName_; }
+
+    // Runs `build` as one build: components attached during it get OnCreate only after it returns.
+    void build(const std::function<void()>& build);
+
+    // ---- assets
+    // An asset made at run time, owned by the world until destroyAsset.
+    template <class T, class... Args> T& createAsset(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        assets_.push_back(std::move(owned));
+        return ref;
+    }
+    // An asset others load by path ("sound/ok", "font/main"); replaces an earlier one at that path.
+    EngineObject& addResource(std::string path, std::unique_ptr<EngineObject> asset);
+    template <class T> T* load(std::string_view path) const { return dynamic_cast<T*>(findResource(path)); }
+    EngineObject* findResource(std::string_view path) const;
+    void destroyAsset(EngineObject& asset);
+
+    // ---- search (active objects only unless asked; hidden objects never match a name)
+    Object* find(std::string_view name) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_)
+            if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
+                if (T* c = o->getComponent<T>())
+                    return c;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
+                for (T* c : o->getComponents<T>())
+                    out.push_back(c);
+        return out;
+    }
+
+    // ---- the frame
+    // Runs one whole frame that lasts `dt` seconds of unscaled time.
+    void step(float dt);
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale); // clamped to 0…100
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    // The window's drawable size in pixels.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(int width, int height);
+    Gui& gui() { return *gui_; }
+    void setGui(Gui* gui); // none restores the headless GUI
+    // Called once per frame after the after-update work, before the GUI pass.
+    void setRenderHook(std::function<void(World&)> hook) { renderHook_ = std::move(hook); }
+    Device& device() { return device_; }
+    Settings& settings() { return *settings_; }
+    void setSettings(std::unique_ptr<Settings> settings);
+
+    // Ends the loop after the current frame; every component gets OnApplicationQuit first.
+    void quit() { quitRequested_ = true; }
+    bool running() const { return !quitDone_; }
+
+    // ---- registries kept by engine components
+    std::span<Camera* const> cameras() const { return cameras_; } // enabled cameras, in the order enabled
+    // The first enabled camera whose object is tagged "MainCamera"; none when there is none.
+    Camera* mainCamera() const;
+    std::span<Collider* const> colliders() const { return colliders_; }
+    void registerCamera(Camera& camera);
+    void unregisterCamera(Camera& camera);
+    void registerCollider(Collider& collider);
+    void unregisterCollider(Collider& collider);
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct RoutineSlot {
+        RoutineId id;
+        Component* owner;
+        Routine::Handle handle;
+        bool running = false;
+        bool stopRequested = false;
+    };
+    struct Invocation {
+        Component* owner;
+        std::string name;
+        double due;      // on the game clock
+        double interval; // 0 for a single call
+        bool cancelled = false;
+    };
+
+    // components
+    void attached(Component& c);
+    void create(Component& c);
+    void refreshLive(Component& c);
+    void queueStart(Component& c);
+    void runStarts();
+    void destroyNow(Object& object);
+    void destroyComponentNow(Component& c);
+    void tearDown(Component& c); // OnDisable, OnDestroy, routines, slot
+    void objectActivityChanged(Object& object);
+    void removeObjectRecord(Object& object);
+    std::size_t beginBuild();
+    void endBuild(std::size_t first);
+
+    // frame phases
+    void updatePhase();
+    void afterUpdatePhase();
+    void guiPhase();
+    void pointerPhase();
+    void resumeRoutines(bool endOfFramePass);
+    void runInvocations();
+    void endOfFrame();
+    void compact();
+
+    // routines
+    RoutineId startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopRoutines(Component& owner);
+    void cancelInvocations(Component& owner);
+    bool resume(RoutineSlot& slot);
+
+    std::vector<std::unique_ptr<Object>> objects_; // creation order; the whole hierarchy
+    std::vector<Component*> components_;           // creation order; holes are destroyed components
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> pendingCreate_; // attached during a build
+    int buildDepth_ = 0;
+    std::vector<Ref<Object>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    bool holes_ = false;
+
+    std::vector<RoutineSlot> routines_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<Invocation> invocations_;
+
+    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::map<std::string, ScreenBuilder, std::less<>> screens_;
+    std::string screenName_;
+    std::string pendingScreen_;
+
+    std::vector<std::unique_ptr<EngineObject>> assets_;
+    std::map<std::string, EngineObject*, std::less<>> resources_;
+
+    std::vector<Camera*> cameras_;
+    std::vector<Collider*> colliders_;
+    Ref<Object> pressedObject_; // where the primary pointer went down
+
+    Time time_;
+    Input input_;
+    Vec2 screenSize_{320, 480};
+    HeadlessGui headlessGui_;
+    Gui* gui_ = &headlessGui_;
+    std::function<void(World&)> renderHook_;
+    Device device_;
+    std::unique_ptr<Settings> settings_;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,120 @@
+// GlGui.h — the engine's immediate-mode GUI for the OpenGL renderer. It records; it never calls GL.
+//
+// During the world's GUI pass (World::setGui(&gui)) every call adds to a draw list: vertices in pixels with
+// (0, 0) at the top left and y down, an index list and draw commands that change only when the texture
+// does. beginPass clears the list; endPass lays the text out and finishes it. Renderer::renderGui turns the
+// list into draw calls, so the frame is:
+//
+//     world.setRenderHook([&](World& w) { renderer.render(w, size); }); // once
+//     world.step(dt);               // cameras drawn in the hook, then the GUI pass records here
+//     renderer.renderGui(gui, size); // after step: the GUI over the world
+//     swap buffers
+//
+// Text uses one dynamic engine::Font, loaded on first use from fontFile; if it cannot be loaded, an error is
+// logged once and text draws nothing (measure gives zero widths). Glyphs are requested while recording and
+// quads are built at endPass, so a font texture rebuilt in the middle of the pass leaves no stale quad.
+//
+// Text fields: typed text goes to the first textField of the pass. Feed it with type() / setTyped() from
+// the desktop's events, or give the GUI the world's Input and it takes Input::typedText() and a Backspace
+// key-down each pass. Edits not taken by a field are dropped at the end of the pass that saw them.
+//
+// Lengths are counted in code points; maxLength ≤ 0 means no limit, as in engine::HeadlessGui.
+#pragma once
+
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/Gui.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/Types.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gfx {
+
+inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct GuiVertex {
+    engine::Vec2 position; // pixels, origin top left, y down
+    engine::Vec2 uv;       // texture fractions, origin bottom left
+    engine::Color32 color; // tint × style colour
+};
+
+// A run of indices drawn with one texture. Invariant: commands tile the index list in order, and two
+// neighbours never share a texture.
+struct GuiDrawCommand {
+    engine::Ref<const engine::Texture2D> texture; // reads none once destroyed: the run is skipped
+    bool white = false;                           // drawn in plain white (boxes, caret); texture unused
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+class GlGui : public engine::Gui {
+public:
+    // `input`, when given, must outlive the GUI; see the banner for what is read from it.
+    explicit GlGui(const engine::Input* input = nullptr, std::filesystem::path fontFile = kDefaultFontFile);
+    ~GlGui() override;
+    GlGui(const GlGui&) = delete;
+    GlGui& operator=(const GlGui&) = delete;
+
+    // The texture must stay alive until the frame is drawn; a destroyed one is skipped then.
+    void drawTexture(const engine::Rect& rect, const engine::Texture2D& texture) override;
+    void label(const engine::Rect& rect, std::string_view text, const engine::GuiStyle& style) override;
+    using engine::Gui::label;
+    // Draws a box, the text in skin.textField and a caret after it; the text scrolls left to keep the
+    // caret inside the box.
+    std::string textField(const engine::Rect& rect, std::string_view text, int maxLength) override;
+    // Width of the widest line and height of all lines, in GUI units; lines split at '\n'.
+    engine::Vec2 measure(std::string_view text, const engine::GuiStyle& style) const override;
+    void beginPass() override;
+    void endPass() override;
+
+    // Typing for the next text field, in order: '\b' in the text deletes the character before the caret.
+    void type(std::string_view utf8);
+    // The same as `backspaces` deletions followed by typing `utf8`.
+    void setTyped(std::string utf8, int backspaces);
+
+    // The finished draw list of the last pass (finished now if endPass has not run).
+    std::span<const GuiVertex> vertices();
+    std::span<const std::uint32_t> indices();
+    std::span<const GuiDrawCommand> commands();
+
+    // The text font, loaded on first use; none when it cannot be loaded.
+    engine::Font* font() const;
+
+private:
+    struct Op;
+    struct Line;
+
+    engine::Rect toPixels(const engine::Rect& r) const;
+    int pixelSize(int fontSize) const;
+    void requestGlyphs(std::u16string_view text, int size) const;
+    std::vector<Line> layoutLines(std::u16string_view text, int size) const;
+    void finish();
+    void addQuad(const engine::Rect& pixels, const engine::Rect& uv, engine::Color32 color,
+                 const engine::Texture2D* texture, const engine::Rect* clip);
+    void addText(const Op& op);
+    void takeInput();
+
+    std::vector<Op> ops_; // what the pass asked for, in order; turned into the draw list at finish
+    bool finished_ = true;
+    std::vector<GuiVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<GuiDrawCommand> commands_;
+
+    const engine::Input* input_;
+    std::string pending_; // edits for the next text field; '\b' deletes
+    bool fieldTaken_ = false;
+
+    std::filesystem::path fontFile_;
+    mutable std::unique_ptr<engine::Font> font_;
+    mutable bool fontFailed_ = false;
+};
+
+} // namespace gfx

@@ -1,0 +1,1 @@
+// An empty unit: the fixture libraries only need something to be made of.

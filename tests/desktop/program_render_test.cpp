@@ -1,0 +1,355 @@
+// The real `zelvaran` binary, run offscreen (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy) on the
+// demo screen, with its data, logs and screenshots in a temporary folder.
+#include "platform/desktop/DemoScreen.h"
+#include "platform/desktop/SettingsJson.h"
+#include "platform/engine/Png.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/testkit/TempDir.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using engine::testkit::TempDir;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            out.push_back(line);
+    return out;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// The variables every run gets; a value of none removes the variable.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+const EnvChanges kOffscreen{{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+
+// In sanitizer builds the program runs without leak checks: Mesa's drivers leak at exit and are unloaded
+// before LeakSanitizer looks, so their reports cannot be suppressed by name. Our own code's leaks are the
+// in-process tests' to catch.
+std::string sanitizerOptions() {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
+}
+
+// Runs the binary with `args`, the environment changed by `env`, and waits for it.
+Outcome runZelvaran(const TempDir& dir, const std::vector<std::string>& args,
+                    const EnvChanges& env = kOffscreen) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (!env.count(name))
+            envText.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+        if (value)
+            envText.push_back(name + "=" + *value);
+    std::erase_if(envText, [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
+    envText.push_back("ASAN_OPTIONS=" + sanitizerOptions());
+    std::vector<char*> envp;
+    for (std::string& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argText{ZELVARAN_BINARY};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argText)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome result;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.err = std::string("cannot start the program: ") + std::strerror(rc);
+        return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(outFile);
+    result.err = readFile(errFile);
+    return result;
+}
+
+std::vector<std::string> baseArgs(const TempDir& dir) {
+    return {"--data-dir", (dir / "data").string()};
+}
+
+std::vector<std::string> withBase(const TempDir& dir, std::vector<std::string> more) {
+    std::vector<std::string> args = baseArgs(dir);
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(Program, WritesAScreenshotOfTheWindowSize) {
+    struct Case {
+        std::string size;
+        int width, height;
+    };
+    const Case cases[] = {{"200x300", 200, 300}, {"321x123", 321, 123}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TempDir dir;
+        Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "30", "--size", c.size, "--screenshot",
+                                                    (dir / "out.png").string()}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto image = engine::readPng(dir / "out.png");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        // The demo draws something: the frame is not one flat colour.
+        std::size_t differing = 0;
+        for (const engine::Color32& p : image->pixels)
+            differing += p != image->pixels.front();
+        EXPECT_GT(differing, image->pixels.size() / 10);
+    }
+}
+
+bool near(engine::Color32 a, engine::Color32 b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 2; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
+}
+
+engine::Color32 tinted(engine::Color32 c, engine::Color t) {
+    auto channel = [](std::uint8_t v, float f) { return std::uint8_t(std::lround(float(v) * f)); };
+    return {channel(c.r, t.r), channel(c.g, t.g), channel(c.b, t.b), channel(c.a, t.a)};
+}
+
+TEST(Program, TheDemoDrawsOneUiUnitPerPixelAtAnySize) {
+    using namespace desktop::demo;
+    const std::vector<engine::Color32> checker{kCheckerDark, kCheckerLight};
+    const std::vector<engine::Color32> clipped{tinted(kCheckerDark, kClippedTint),
+                                               tinted(kCheckerLight, kClippedTint)};
+    auto isOneOf = [](engine::Color32 c, const std::vector<engine::Color32>& set) {
+        return std::any_of(set.begin(), set.end(), [&](engine::Color32 s) { return near(c, s); });
+    };
+    struct Probe {
+        engine::Vec2 centre, offset; // UI units from the screen centre
+        const std::vector<engine::Color32>* colours;
+        bool inside; // the colour must be one of them, or none of them
+    };
+    const float q = kQuadSide / 2, cw = kClipSize.x / 2, ch = kClipSize.y / 2;
+    const Probe probes[] = {
+        {kTexturedCentre, {0, 0}, &checker, true},
+        {kTexturedCentre, {-q + 6, -q + 6}, &checker, true},
+        {kTexturedCentre, {q - 6, q - 6}, &checker, true},
+        {kTexturedCentre, {-q - 4, 0}, &checker, false},
+        {kTexturedCentre, {q + 4, 0}, &checker, false},
+        {kTexturedCentre, {0, -q - 4}, &checker, false},
+        {kClippedCentre, {0, 0}, &clipped, true},
+        {kClippedCentre, {cw - 4, ch - 4}, &clipped, true},
+        {kClippedCentre, {-cw + 4, -ch + 4}, &clipped, true},
+        {kClippedCentre, {cw + 4, 0}, &clipped, false}, // inside the quad, outside the clip
+        {kClippedCentre, {0, ch + 4}, &clipped, false},
+        {kClippedCentre, {-cw - 4, -ch - 4}, &clipped, false},
+    };
+    for (const char* size : {"320x480", "640x480", "321x601"}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        // Fifteen frames of 0.1 s: the fade has cleared.
+        Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "15", "--fixed-dt", "0.1", "--size", size,
+                                                    "--screenshot", (dir / "out.png").string()}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto image = engine::readPng(dir / "out.png");
+        ASSERT_TRUE(image);
+        for (const Probe& p : probes) {
+            engine::Vec2 at = engine::Vec2(image->width, image->height) * 0.5f + p.centre + p.offset;
+            int x = int(std::floor(at.x)), y = int(std::floor(at.y)); // bottom-left origin
+            engine::Color32 c = image->pixels[std::size_t((image->height - 1 - y) * image->width + x)];
+            EXPECT_EQ(isOneOf(c, *p.colours), p.inside)
+                << "at " << x << "," << y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+        }
+    }
+}
+
+TEST(Program, ABadScriptLineStopsBeforeTheWindowOpens) {
+    TempDir dir;
+    writeFile(dir / "bad.txt", "0.1 touch 10 10\n# fine so far\n0.2 wave 3 4\n0.3 quit\n");
+    Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "bad.txt").string(), "--screenshot",
+                                                (dir / "out.png").string()}));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("script line 3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("0.2 wave 3 4"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+TEST(Program, AMissingScriptFails) {
+    TempDir dir;
+    Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "none.txt").string()}));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("none.txt"), std::string::npos) << r.err;
+}
+
+// One scripted run: returns the bytes of its mid-run screenshot, its last frame and its log.
+struct Recorded {
+    std::string midShot, lastShot, log;
+};
+
+Recorded scriptedRun(const TempDir& dir, const std::string& name) {
+    fs::path mid = dir / (name + "-mid.png"), last = dir / (name + "-last.png"), log = dir / (name + ".log");
+    writeFile(dir / "play.txt", "# press, key, type, look, leave\n"
+                                "0.05 touch 100 200\n"
+                                "0.10 key Escape\n"
+                                "0.15 type hello\n"
+                                "0.20 key Backspace\n"
+                                "0.30 screenshot " +
+                                    mid.string() +
+                                    "\n"
+                                    "0.30 host Recieve|demo\n"
+                                    "0.50 quit\n");
+    Outcome r = runZelvaran(
+        dir, withBase(dir, {"--script", (dir / "play.txt").string(), "--fixed-dt", "0.025", "--seed", "7",
+                            "--size", "160x240", "--screenshot", last.string(), "--log", log.string()}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return {readFile(mid), readFile(last), readFile(log)};
+}
+
+TEST(Program, TheSameScriptedRunGivesTheSameBytes) {
+    TempDir dir;
+    Recorded a = scriptedRun(dir, "a");
+    Recorded b = scriptedRun(dir, "b");
+    ASSERT_FALSE(a.midShot.empty());
+    ASSERT_FALSE(a.lastShot.empty());
+    EXPECT_TRUE(a.midShot == b.midShot);
+    EXPECT_TRUE(a.lastShot == b.lastShot);
+    EXPECT_NE(a.midShot, a.lastShot); // the fade and the turning quad moved on
+    EXPECT_EQ(a.log, b.log);
+
+    // The script's events reached the game, in the engine's conventions.
+    std::vector<std::string> log = lines(a.log);
+    auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_TRUE(has("info demo: press at 100 200")) << a.log;
+    EXPECT_TRUE(has("info demo: release at 100 200")) << a.log;
+    EXPECT_TRUE(has("info demo: key Escape")) << a.log;
+    EXPECT_TRUE(has("info demo: key Backspace")) << a.log;
+    EXPECT_TRUE(has("info demo: text \"hello\"")) << a.log;
+    EXPECT_TRUE(has("info demo: text \"hell\"")) << a.log;
+    EXPECT_TRUE(has("info host message (no MainDataFile): Recieve|demo")) << a.log;
+    EXPECT_TRUE(has("info zelvaran: ran 20 frames")) << a.log; // quit at 0.5 s of 0.025 s frames
+}
+
+TEST(Program, TheTextFieldKeepsTenCharacters) {
+    TempDir dir;
+    writeFile(dir / "long.txt", "0 type abcdefghijklmnop\n0.1 quit\n");
+    Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "long.txt").string(), "--fixed-dt", "0.05",
+                                                "--log", (dir / "run.log").string()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string log = readFile(dir / "run.log");
+    EXPECT_NE(log.find("info demo: text \"abcdefghij\"\n"), std::string::npos) << log;
+}
+
+TEST(Program, AVideoDriverThatCannotOpenFailsWithOneLine) {
+    TempDir dir;
+    EnvChanges env = kOffscreen;
+    env["SDL_VIDEODRIVER"] = "nosuchdriver";
+    Outcome r =
+        runZelvaran(dir, withBase(dir, {"--frames", "3", "--screenshot", (dir / "out.png").string()}), env);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("nosuchdriver"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+TEST(Program, WithoutADisplayItSaysHowToRunOffscreen) {
+    if (fs::exists("/dev/dri"))
+        GTEST_SKIP() << "a DRM device may give SDL a display of its own";
+    TempDir dir;
+    EnvChanges env{{"SDL_VIDEODRIVER", std::nullopt},
+                   {"DISPLAY", std::nullopt},
+                   {"WAYLAND_DISPLAY", std::nullopt},
+                   {"SDL_AUDIODRIVER", "dummy"}};
+    Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "3"}), env);
+    EXPECT_NE(r.exitCode, 0);
+    ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.err;
+}
+
+TEST(Program, WithoutSoundItWarnsOnceAndPlays) {
+    TempDir dir;
+    EnvChanges env = kOffscreen;
+    env["SDL_AUDIODRIVER"] = "nosuchaudio";
+    Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "5", "--log", (dir / "run.log").string()}), env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> log = lines(readFile(dir / "run.log"));
+    std::size_t warnings = std::count_if(
+        log.begin(), log.end(), [](const std::string& l) { return l.rfind("warning No sound", 0) == 0; });
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_NE(std::find(log.begin(), log.end(), "info zelvaran: ran 5 frames"), log.end());
+}
+
+TEST(Program, SettingsSubcommandPrintsTheStore) {
+    TempDir dir;
+    {
+        auto settings = engine::Settings::open(desktop::settingsFile(dir / "data"));
+        settings->setInt("BestScore", 42);
+        settings->setFloat("Volume", 0.5f);
+        settings->setString("Nickname", "zel");
+        ASSERT_TRUE(settings->flush());
+    }
+    Outcome r = runZelvaran(dir, {"settings", "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out),
+              (nlohmann::json{{"BestScore", 42}, {"Volume", 0.5}, {"Nickname", "zel"}}));
+}
+
+TEST(Program, ABadCommandLineExitsWithUsageError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--size", "0x5"}, "--size"}, {{"--server", "localhost"}, "--server"}, {{"--bogus"}, "--bogus"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TempDir dir;
+        Outcome r = runZelvaran(dir, withBase(dir, c.args));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
