@@ -94,7 +94,7 @@ void Service::committed(const WriteJob& job, const WriteOutcome& outcome) {
 
 asio::awaitable<std::string> Service::handle(std::string_view line) {
     // The line as well-formed UTF-8, so stored texts and the replies made of them are too.
-    const Jstring request(engine::decodeUtf8(line));
+    const Jstring request(engine::utf8::sanitize(line));
     const std::optional<std::string>& cmd = request.getCMD();
     if (cmd == "CID") {
         co_return co_await cid(request);

@@ -1,6 +1,8 @@
 // Values.cpp — integer, name and text checks of request values.
 #include "server/Values.h"
 
+#include "platform/engine/Utf8.h"
+
 #include <charconv>
 
 namespace server {
@@ -32,15 +34,7 @@ std::string keepNameChars(std::string_view name) {
 }
 
 std::string cutText(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) {
-        return std::string(text);
-    }
-    std::size_t cut = maxBytes;
-    // Back up over continuation bytes (10xxxxxx) to the start of the character that did not fit.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return std::string(text.substr(0, cut));
+    return std::string(text.substr(0, engine::utf8::fitBytes(text, maxBytes)));
 }
 
 } // namespace server

@@ -226,18 +226,49 @@ TEST_F(FontTest, SpaceOnlyAdvances) {
 
 TEST_F(FontTest, MissingCharactersGetTheMissingGlyphBox) {
     struct Case {
-        char16_t ch;
+        char32_t ch;
         bool inFace;
     };
-    // U+AC00 is Hangul, which this face lacks; the pair is one emoji split into two code units.
-    const Case cases[] = {
-        {u'A', true}, {u'\u0416', true}, {u'\uAC00', false}, {0xD83D, false}, {0xDE00, false}};
+    // U+AC00 is Hangul and U+20BB7 a CJK ideograph beyond U+FFFF, both of which this face lacks.
+    const Case cases[] = {{U'A', true}, {U'\u0416', true}, {U'\uAC00', false}, {U'\U00020BB7', false}};
     for (const Case& c : cases) {
         EXPECT_EQ(font->hasCharacter(c.ch), c.inFace) << int(c.ch);
-        font->requestCharactersInTexture(std::u16string(1, c.ch), 20);
+        font->requestCharactersInTexture(std::u32string(1, c.ch), 20);
         CharacterInfo info;
         ASSERT_TRUE(font->getCharacterInfo(c.ch, info, 20)) << int(c.ch);
+        EXPECT_EQ(info.index, c.ch);
         EXPECT_GT(info.vert.width, 0.0f) << int(c.ch);
+    }
+}
+
+TEST_F(FontTest, SixteenBitTextGetsOneGlyphPerCodePoint) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::vector<char32_t> glyphs; // what the request puts in the texture, in order
+    };
+    const Case cases[] = {
+        {"a surrogate pair", u"\U00020BB7", {0x20BB7}},
+        {"an emoji between letters", u"a\U0001F600b", {U'a', 0x1F600, U'b'}},
+        {"a lone high surrogate", std::u16string(1, char16_t(0xD842)), {0xFFFD}},
+        {"a lone low surrogate after a letter", u"x" + std::u16string(1, char16_t(0xDFB7)), {U'x', 0xFFFD}},
+        {"two high surrogates", std::u16string(2, char16_t(0xD842)), {0xFFFD, 0xFFFD}},
+    };
+    int size = 30;
+    for (const Case& c : cases) {
+        ++size; // a size not requested before, so a glyph found there came from this request
+        font->requestCharactersInTexture(c.text, size);
+        for (char32_t ch : c.glyphs) {
+            CharacterInfo info;
+            EXPECT_TRUE(font->getCharacterInfo(ch, info, size)) << c.what << ": U+" << std::hex << int(ch);
+        }
+        // No glyph was made for a single code unit of a pair.
+        for (char16_t unit : c.text) {
+            CharacterInfo info;
+            if (unit >= 0xD800 && unit <= 0xDFFF) {
+                EXPECT_FALSE(font->getCharacterInfo(unit, info, size)) << c.what;
+            }
+        }
     }
 }
 

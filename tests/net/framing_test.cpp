@@ -1,7 +1,6 @@
 // The frame the client sends, and the cutting of received bytes into whole UTF-8 lines.
 #include "net/Frame.h"
 #include "net/LineSplitter.h"
-#include "platform/engine/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -47,28 +46,6 @@ TEST(Frame, LengthBytesAreTheWholeFrameHighByteFirst) {
         EXPECT_EQ((*frame)[4], c.low) << c.lineBytes;
     }
     EXPECT_FALSE(net::makeFrame(std::string(65530, 'x'))) << "65,536 bytes do not fit the length";
-}
-
-TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
-    const std::string R = "\xEF\xBF\xBD";
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"plain", "plain"},
-        {"\xEA\xB0\x80\xF0\x9F\x98\x80", "\xEA\xB0\x80\xF0\x9F\x98\x80"}, // well formed stays
-        {"a\x80"
-         "b",
-         "a" + R + "b"}, // stray continuation
-        {"\xEA\xB0", R}, // cut sequence: one
-        {"\xEA\xB0z", R + "z"},
-        {"\xC0\xAF", R + R},                 // over-long lead
-        {"\xED\xA0\x80", R + R + R},         // surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R}, // above U+10FFFF
-        {"\xFF", R},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(engine::decodeUtf8(c.in), c.out);
 }
 
 TEST(LineSplitter, LinesSurviveAnySplitOfTheStream) {

@@ -42,10 +42,10 @@ void qzBitmapFont::RebuildKerningTable() const {
         kerningTable.emplace(kernings.size());
     kerningTable->clear();
     for (const KerningInfo& k : kernings)
-        (*kerningTable)[KerningTableKey{char16_t(k.first), char16_t(k.second)}] = k.amount;
+        (*kerningTable)[KerningTableKey{char32_t(k.first), char32_t(k.second)}] = k.amount;
 }
 
-int qzBitmapFont::GetKerning(char16_t first, char16_t second) const {
+int qzBitmapFont::GetKerning(char32_t first, char32_t second) const {
     if (!kerningTable)
         RebuildKerningTable();
     auto it = kerningTable->find(KerningTableKey{first, second});

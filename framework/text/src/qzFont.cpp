@@ -98,13 +98,13 @@ void qzFont::unregisterHandler() {
     registeredOn_.reset();
 }
 
-bool qzFont::GetCharInfo(char16_t symbol, engine::CharacterInfo& info) const {
+bool qzFont::GetCharInfo(char32_t symbol, engine::CharacterInfo& info) const {
     info = engine::CharacterInfo{};
     if (qzBitmapFont* b = bitmapFont_.get()) {
         const qzBitmapFont::CharInfo* c = b->GetCharInfo(symbol);
         if (!c)
             return false;
-        info.index = char16_t(c->id);
+        info.index = char32_t(c->id);
         info.flipped = c->rotated;
         info.size = 0;
         info.style = engine::FontStyle::Normal;
@@ -132,7 +132,7 @@ bool qzFont::GetCharInfo(char16_t symbol, engine::CharacterInfo& info) const {
     return false;
 }
 
-int qzFont::GetAdvance(char16_t symbol) const {
+int qzFont::GetAdvance(char32_t symbol) const {
     if (qzBitmapFont* b = bitmapFont_.get()) {
         const qzBitmapFont::CharInfo* c = b->GetCharInfo(symbol);
         return c ? c->xadvance : 0;
@@ -145,7 +145,7 @@ int qzFont::GetAdvance(char16_t symbol) const {
     return 0;
 }
 
-int qzFont::GetKerning(char16_t first, char16_t second) const {
+int qzFont::GetKerning(char32_t first, char32_t second) const {
     if (qzBitmapFont* b = bitmapFont_.get())
         return b->GetKerning(first, second);
     return 0;

@@ -3,6 +3,7 @@
 
 #include "framework/render/qzLayer.h"
 #include "framework/text/detail/SpriteFontBuilder.h"
+#include "platform/engine/Utf8.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void qzSpriteFont::OnFontTextureRebuilt() {
 }
 
 int qzSpriteFont::GetTextCapacity(int oldCapacity) const {
-    const int n = int(text_.size());
+    const int n = int(engine::utf8::count(text_)); // characters: a surrogate pair is one
     if (n == 0)
         return 0;
     const qzLayer* l = layer();

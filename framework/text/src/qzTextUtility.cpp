@@ -4,6 +4,7 @@
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzFont.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 
 #include <algorithm>
 #include <string>
@@ -12,24 +13,27 @@ namespace qz2D {
 
 namespace {
 
-constexpr bool inRange(char16_t ch, char16_t lo, char16_t hi) {
+using engine::utf8::decode;
+
+constexpr bool inRange(char32_t ch, char32_t lo, char32_t hi) {
     return ch >= lo && ch <= hi;
 }
 
-constexpr bool isLineBreak(char16_t ch) {
-    return ch == u'\r' || ch == u'\n';
+constexpr bool isLineBreak(char32_t ch) {
+    return ch == U'\r' || ch == U'\n';
 }
 
-constexpr bool isWhiteSpace(char16_t ch) {
-    return ch == u'\t' || ch == u'\f' || ch == u' ';
+constexpr bool isWhiteSpace(char32_t ch) {
+    return ch == U'\t' || ch == U'\f' || ch == U' ';
 }
 
 // Whether four slots per character of `text` fit both arrays.
 bool slotsFit(std::span<engine::Vec3> vertices, std::span<engine::Vec2> uvs, std::u16string_view text) {
-    const std::size_t needed = 4 * text.size();
+    const std::size_t characters = engine::utf8::count(text);
+    const std::size_t needed = 4 * characters;
     if (vertices.size() >= needed && uvs.size() >= needed)
         return true;
-    engine::log::error("qzTextUtility.BuildTextLine: " + std::to_string(text.size()) + " characters need " +
+    engine::log::error("qzTextUtility.BuildTextLine: " + std::to_string(characters) + " characters need " +
                        std::to_string(needed) + " slots, the arrays hold " + std::to_string(vertices.size()) +
                        " and " + std::to_string(uvs.size()));
     return false;
@@ -42,23 +46,23 @@ engine::GuiStyle& qzTextUtility::fontHelper() {
     return style;
 }
 
-bool qzTextUtility::IsChinese(char16_t ch) {
+bool qzTextUtility::IsChinese(char32_t ch) {
     return inRange(ch, 0x2E80, 0x2FDF) || inRange(ch, 0x3000, 0x303F) || inRange(ch, 0x31C0, 0x31EF) ||
            inRange(ch, 0x3200, 0x33FF) || inRange(ch, 0x3400, 0x4DBF) || inRange(ch, 0x4DC0, 0x4DFF) ||
-           inRange(ch, 0x4E00, 0x9FBF) || inRange(ch, 0xF900, 0xFAFF);
+           inRange(ch, 0x4E00, 0x9FBF) || inRange(ch, 0xF900, 0xFAFF) || inRange(ch, 0x20000, 0x3FFFF);
 }
 
-bool qzTextUtility::IsJapanese(char16_t ch) {
+bool qzTextUtility::IsJapanese(char32_t ch) {
     return inRange(ch, 0x3040, 0x309F) || inRange(ch, 0x30A0, 0x30FF) || inRange(ch, 0x31F0, 0x31FF);
 }
 
-bool qzTextUtility::CanWordBreak(char16_t ch) {
+bool qzTextUtility::CanWordBreak(char32_t ch) {
     switch (ch) {
-    case u'\t':
-    case u'\n':
-    case u'\f':
-    case u'\r':
-    case u' ':
+    case U'\t':
+    case U'\n':
+    case U'\f':
+    case U'\r':
+    case U' ':
         return true;
     default:
         return IsChinese(ch) || IsJapanese(ch);
@@ -73,18 +77,25 @@ bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& b
     if (index < 0)
         index = 0;
     float x = 0;
-    char16_t p = 0;
+    char32_t p = 0;
     bool hasPrevious = false;
     bool firstWord = true;     // while set no overflow test fails: a line always takes its first unit
     bool lastWasWhite = false; // the last character taken was white space (collapseSpace)
 
-    auto kerning = [&](char16_t c) { return hasPrevious ? float(font.GetKerning(p, c)) : 0.0f; };
-    auto take = [&](char16_t c, float width) {
+    auto kerning = [&](char32_t c) { return hasPrevious ? float(font.GetKerning(p, c)) : 0.0f; };
+    // The character at `at`, read whole: a surrogate pair is one character of two units.
+    auto read = [&](int at) { return decode(text, std::size_t(at)); };
+    // Takes the character `c` that stands for `units` units of the text at `index`.
+    auto take = [&](char32_t c, std::size_t units, float width) {
         x = width;
-        builder.push_back(c);
+        if (c == read(index).codePoint)
+            builder.append(text.substr(std::size_t(index), units));
+        else
+            engine::utf8::append(builder, c); // collapsed to a space
         p = c;
         hasPrevious = true;
         lastWasWhite = isWhiteSpace(c);
+        index += int(units);
     };
 
     for (;;) {
@@ -93,22 +104,22 @@ bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& b
             end_index = index;
             return false;
         }
-        char16_t c = text[std::size_t(index)];
+        const engine::utf8::Decoded here = read(index);
+        char32_t c = here.codePoint;
         if (collapseLinebreak && isLineBreak(c))
-            c = u' ';
+            c = U' ';
         if (collapseSpace && isWhiteSpace(c)) {
             // One space stands for the whole run; a run at the start of the line is skipped.
             if (!hasPrevious || lastWasWhite) {
-                ++index;
+                index += int(here.length);
                 continue;
             }
-            c = u' ';
+            c = U' ';
         }
         const bool lineBreak = isLineBreak(c);
 
         if (!wrapWord) {
-            take(c, x + kerning(c) + float(font.GetAdvance(c)));
-            ++index;
+            take(c, here.length, x + kerning(c) + float(font.GetAdvance(c)));
             if (lineBreak) {
                 end_x = x;
                 end_index = index;
@@ -117,12 +128,11 @@ bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& b
             continue;
         }
 
-        if (index == length - 1 || CanWordBreak(c)) {
+        if (index + int(here.length) == length || CanWordBreak(c)) {
             const float w = x + kerning(c) + float(font.GetAdvance(c));
             if (w <= maxWidth || firstWord) {
                 firstWord = false;
-                take(c, w);
-                ++index;
+                take(c, here.length, w);
                 if (lineBreak) {
                     end_x = x;
                     end_index = index;
@@ -133,7 +143,7 @@ bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& b
             // The line is full: white space is dropped, anything else starts the next line.
             if (isWhiteSpace(c)) {
                 end_x = w;
-                end_index = index + 1;
+                end_index = index + int(here.length);
                 return true;
             }
             end_x = x;
@@ -144,13 +154,13 @@ bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& b
         // A word: measured whole, moved to the next line whole when it overflows a line that has a unit.
         const int start = index;
         float w = x + kerning(c) + float(font.GetAdvance(c));
-        char16_t last = c;
-        int next = index + 1;
-        while (next < length && !CanWordBreak(text[std::size_t(next)])) {
-            const char16_t d = text[std::size_t(next)];
-            w += float(font.GetKerning(last, d)) + float(font.GetAdvance(d));
-            last = d;
-            ++next;
+        char32_t last = c;
+        int next = index + int(here.length);
+        while (next < length && !CanWordBreak(read(next).codePoint)) {
+            const engine::utf8::Decoded d = read(next);
+            w += float(font.GetKerning(last, d.codePoint)) + float(font.GetAdvance(d.codePoint));
+            last = d.codePoint;
+            next += int(d.length);
             if (w > maxWidth && !firstWord) {
                 end_x = x;
                 end_index = start;
@@ -183,22 +193,25 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
     const float top = a + float(fontSize);
 
     float x = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\n')
+    std::size_t slot = 0; // the character's four slots start at 4 × slot
+    for (std::size_t i = 0; i < text.size(); ++slot) {
+        const engine::utf8::Decoded d = decode(text, i);
+        const char32_t c = d.codePoint;
+        i += d.length;
+        if (c == U'\n')
             continue;
         if (dynamicFont.getCharacterInfo(c, info, fontSize)) {
             const engine::Rect& g = info.vert;
             const float yMin = std::min(g.yMin(), g.yMax());
             const float yMax = std::max(g.yMin(), g.yMax());
-            engine::Vec3* v = vertices.data() + 4 * i;
+            engine::Vec3* v = vertices.data() + 4 * slot;
             v[0] = {g.xMin() + x, top - yMin, 0};
             v[1] = {g.xMax() + x, top - yMin, 0};
             v[2] = {g.xMax() + x, top - yMax, 0};
             v[3] = {g.xMin() + x, top - yMax, 0};
             // Corners in the order bottom-left, bottom-right, top-right, top-left of the glyph.
             const engine::Rect& t = info.uv;
-            engine::Vec2* uv = uvs.data() + 4 * i;
+            engine::Vec2* uv = uvs.data() + 4 * slot;
             if (info.flipped) {
                 uv[0] = {t.xMin(), t.yMin()};
                 uv[1] = {t.xMin(), t.yMax()};
@@ -213,7 +226,7 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
         } else {
             info.advance = 0;
         }
-        x += float(letterSpacing) + (c == u' ' ? float(wordSpacing) : 0.0f) + info.advance;
+        x += float(letterSpacing) + (c == U' ' ? float(wordSpacing) : 0.0f) + info.advance;
     }
 }
 
@@ -226,18 +239,21 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
     const engine::Vec2 texel = texture ? texture->texelSize() : engine::Vec2{0, 0};
 
     float x = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\n')
+    std::size_t slot = 0; // the character's four slots start at 4 × slot
+    for (std::size_t i = 0; i < text.size(); ++slot) {
+        const engine::utf8::Decoded d = decode(text, i);
+        const char32_t c = d.codePoint;
+        i += d.length;
+        if (c == U'\n')
             continue;
-        const qzBitmapFont::CharInfo* g = bitmapFont.GetCharInfo(c);
+        const qzBitmapFont::CharInfo* g = bitmapFont.GetCharInfo(int(c));
         if (!g)
             continue;
         const float left = x + float(g->xoffset);
         const float right = left + float(g->width);
         const float top = float(g->yoffset);
         const float bottom = top + float(g->height);
-        engine::Vec3* v = vertices.data() + 4 * i;
+        engine::Vec3* v = vertices.data() + 4 * slot;
         v[0] = {left, top, 0};
         v[1] = {right, top, 0};
         v[2] = {right, bottom, 0};
@@ -246,7 +262,7 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
         const engine::Vec2 start = texel * engine::Vec2{float(g->x), float(g->y)};
         const engine::Vec2 end =
             texel * engine::Vec2{float(g->x + g->rotatedWidth()), float(g->y + g->rotatedHeight())};
-        engine::Vec2* uv = uvs.data() + 4 * i;
+        engine::Vec2* uv = uvs.data() + 4 * slot;
         if (g->rotated) {
             uv[0] = {end.x, start.y};
             uv[1] = end;
@@ -258,57 +274,12 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
             uv[2] = {end.x, start.y};
             uv[3] = start;
         }
-        x += float(letterSpacing) + (c == u' ' ? float(wordSpacing) : 0.0f) + float(g->xadvance);
+        x += float(letterSpacing) + (c == U' ' ? float(wordSpacing) : 0.0f) + float(g->xadvance);
     }
 }
 
 std::u16string qzTextUtility::FromUtf8(std::string_view utf8) {
-    constexpr char16_t kReplacement = 0xFFFD;
-    std::u16string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t least = 0; // the smallest code point this length may encode (no overlong forms)
-        if (b0 < 0x80) {
-            cp = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, cp = b0 & 0x1F, least = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, cp = b0 & 0x0F, least = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, cp = b0 & 0x07, least = 0x10000;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= utf8.size() || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-        }
-        if (!ok || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            i = j; // a byte that broke the sequence starts the next one
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i = j;
-    }
-    return out;
+    return engine::utf8::toUtf16(utf8);
 }
 
 } // namespace qz2D

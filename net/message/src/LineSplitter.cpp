@@ -26,10 +26,10 @@ std::size_t LineSplitter::feed(std::string_view bytes, std::vector<std::string>&
             continue;
         }
         if (pending_.empty()) {
-            lines.push_back(engine::decodeUtf8(piece));
+            lines.push_back(engine::utf8::sanitize(piece));
         } else {
             pending_ += piece;
-            lines.push_back(engine::decodeUtf8(pending_));
+            lines.push_back(engine::utf8::sanitize(pending_));
             pending_.clear();
         }
     }

@@ -13,6 +13,7 @@
 
 #include "FontAtlas.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 
 namespace engine {
 namespace {
@@ -46,14 +47,6 @@ std::string freetypeErrorText(FT_Error error) {
     }
 }
 
-std::string codeUnitText(char16_t ch) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "U+";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += kHex[(ch >> shift) & 0xF];
-    return out;
-}
-
 int normalizedSize(int size) {
     return size > 0 ? size : Font::kDefaultSize;
 }
@@ -65,8 +58,9 @@ bool wantsItalic(FontStyle style) {
     return style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
 }
 
-std::uint64_t glyphKey(char16_t ch, int size, FontStyle style) {
-    return (std::uint64_t(std::uint32_t(size)) << 32) | (std::uint64_t(style) << 16) | std::uint64_t(ch);
+// Size, style and code point (21 bits) in one key.
+std::uint64_t glyphKey(char32_t ch, int size, FontStyle style) {
+    return (std::uint64_t(std::uint32_t(size)) << 32) | (std::uint64_t(style) << 24) | std::uint64_t(ch);
 }
 
 std::string familyOf(FT_Face face) {
@@ -99,7 +93,7 @@ struct Face {
 };
 
 struct Glyph {
-    char16_t ch = 0;
+    char32_t ch = 0; // the code point
     int size = 0;
     FontStyle style = FontStyle::Normal;
     int left = 0;
@@ -312,7 +306,7 @@ struct Font::Impl {
     }
 
     // Renders one glyph; none when FreeType fails on it.
-    std::optional<Glyph> render(char16_t ch, int size, FontStyle requested) {
+    std::optional<Glyph> render(char32_t ch, int size, FontStyle requested) {
         Style& st = style(requested);
         Face& face = *st.face;
         if (!setSize(face, size))
@@ -409,7 +403,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string 
                    "): " + freetypeErrorText(error));
         return nullptr;
     }
-    // Text arrives as UTF-16 code units, so only a Unicode character map will do.
+    // Text arrives as Unicode code points, so only a Unicode character map will do.
     if (FT_Select_Charmap(face->ft, FT_ENCODING_UNICODE) != 0) {
         log::error("Font: " + file.string() + " has no Unicode character map");
         return nullptr;
@@ -435,13 +429,24 @@ Font::Font(std::unique_ptr<Impl> impl, std::string name)
 Font::~Font() = default;
 
 void Font::requestCharactersInTexture(std::u16string_view chars, int size, FontStyle style) {
+    request(chars, size, style);
+}
+
+void Font::requestCharactersInTexture(std::u32string_view chars, int size, FontStyle style) {
+    request(chars, size, style);
+}
+
+template <class Text> void Font::request(Text chars, int size, FontStyle style) {
     if (chars.empty())
         return;
     size = normalizedSize(size);
     Impl& m = *impl_;
     std::uint64_t stamp = ++m.stamp;
     std::vector<Glyph*> fresh;
-    for (char16_t ch : chars) {
+    for (std::size_t i = 0; i < chars.size();) {
+        const utf8::Decoded decoded = utf8::decode(chars, i);
+        i += decoded.length;
+        const char32_t ch = decoded.codePoint;
         std::uint64_t key = glyphKey(ch, size, style);
         if (auto it = m.glyphs.find(key); it != m.glyphs.end()) {
             it->second.stamp = stamp;
@@ -450,8 +455,8 @@ void Font::requestCharactersInTexture(std::u16string_view chars, int size, FontS
         std::optional<Glyph> rendered = m.render(ch, size, style);
         if (!rendered) {
             // Kept as an empty glyph so the text still lays out and the warning comes once.
-            log::warning("Font: cannot render " + codeUnitText(ch) + " at size " + std::to_string(size),
-                         this);
+            log::warning(
+                "Font: cannot render " + utf8::codePointName(ch) + " at size " + std::to_string(size), this);
             rendered = Glyph{};
             rendered->ch = ch;
             rendered->size = size;
@@ -581,7 +586,7 @@ void Font::notifyRebuilt() {
                  this);
 }
 
-bool Font::getCharacterInfo(char16_t ch, CharacterInfo& info, int size, FontStyle style) const {
+bool Font::getCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style) const {
     size = normalizedSize(size);
     auto it = impl_->glyphs.find(glyphKey(ch, size, style));
     if (it == impl_->glyphs.end() || !it->second.placed)
@@ -600,7 +605,7 @@ bool Font::getCharacterInfo(char16_t ch, CharacterInfo& info, int size, FontStyl
     return true;
 }
 
-bool Font::hasCharacter(char16_t ch, FontStyle style) const {
+bool Font::hasCharacter(char32_t ch, FontStyle style) const {
     return FT_Get_Char_Index(impl_->style(style).face->ft, ch) != 0;
 }
 
@@ -625,7 +630,7 @@ float Font::descent(int size, FontStyle style) const {
     return float(face.ft->size->metrics.descender) / 64.0f;
 }
 
-float Font::kerning(char16_t left, char16_t right, int size, FontStyle style) const {
+float Font::kerning(char32_t left, char32_t right, int size, FontStyle style) const {
     Face& face = *impl_->style(style).face;
     if (!FT_HAS_KERNING(face.ft) || !impl_->setSize(face, normalizedSize(size)))
         return 0;

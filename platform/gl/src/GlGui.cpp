@@ -1,7 +1,7 @@
 #include "platform/gl/GlGui.h"
 
-#include "Utf8.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +26,13 @@ Color operator*(const Color& a, const Color& b) {
 }
 
 // Control characters move nothing and have no glyph worth drawing.
-bool printable(char16_t ch) {
+bool printable(char32_t ch) {
     return ch >= 0x20;
 }
 
-std::vector<std::u16string> splitLines(std::u16string_view text) {
-    std::vector<std::u16string> lines(1);
-    for (char16_t ch : text) {
+std::vector<std::u32string> splitLines(std::u32string_view text) {
+    std::vector<std::u32string> lines(1);
+    for (char32_t ch : text) {
         if (ch == u'\n')
             lines.emplace_back();
         else
@@ -50,14 +50,14 @@ bool intersect(const Rect& a, const Rect& b, Rect& out) {
     return true;
 }
 
-// Calls fn(glyph, penX) for each glyph of a line, the pen starting at 0; returns the line's width. Pixels
-// are scaled by `stretch` horizontally. Glyphs not in the font texture are skipped (they were requested,
-// so only an overfull texture leaves them out).
+// Calls fn(glyph, penX) for each glyph of a line, one per code point, the pen starting at 0; returns the
+// line's width. Pixels are scaled by `stretch` horizontally. Glyphs not in the font texture are skipped (they
+// were requested, so only an overfull texture leaves them out).
 template <class Fn>
-float walkLine(const engine::Font& font, std::u16string_view line, int size, float stretch, Fn&& fn) {
+float walkLine(const engine::Font& font, std::u32string_view line, int size, float stretch, Fn&& fn) {
     float pen = 0;
-    char16_t previous = 0;
-    for (char16_t ch : line) {
+    char32_t previous = 0;
+    for (char32_t ch : line) {
         if (!printable(ch))
             continue;
         if (previous)
@@ -75,9 +75,9 @@ float walkLine(const engine::Font& font, std::u16string_view line, int size, flo
 } // namespace
 
 struct GlGui::Line {
-    std::u16string text;
-    float width = 0; // pixels
-    Vec2 pen{0};     // where the line starts on its baseline, pixels from the top left
+    std::u32string text; // code points
+    float width = 0;     // pixels
+    Vec2 pen{0};         // where the line starts on its baseline, pixels from the top left
 };
 
 // One recorded call. Quads keep their texture by Ref, so a texture destroyed before the draw is skipped.
@@ -119,21 +119,21 @@ int GlGui::pixelSize(int fontSize) const {
     return std::max(1, int(std::lround(float(size) * scale.y)));
 }
 
-void GlGui::requestGlyphs(std::u16string_view text, int size) const {
-    std::u16string wanted;
-    for (char16_t ch : text)
+void GlGui::requestGlyphs(std::u32string_view text, int size) const {
+    std::u32string wanted;
+    for (char32_t ch : text)
         if (printable(ch))
             wanted.push_back(ch);
     if (engine::Font* f = font(); f && !wanted.empty())
         f->requestCharactersInTexture(wanted, size);
 }
 
-std::vector<GlGui::Line> GlGui::layoutLines(std::u16string_view text, int size) const {
+std::vector<GlGui::Line> GlGui::layoutLines(std::u32string_view text, int size) const {
     std::vector<Line> out;
     engine::Font* f = font();
     float stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
     requestGlyphs(text, size);
-    for (std::u16string& line : splitLines(text)) {
+    for (std::u32string& line : splitLines(text)) {
         float width = f ? walkLine(*f, line, size, stretch, [](const auto&, float) {}) : 0.0f;
         out.push_back({std::move(line), width, Vec2(0)});
     }
@@ -158,7 +158,7 @@ void GlGui::label(const Rect& rect, std::string_view text, const engine::GuiStyl
     op.size = pixelSize(style.fontSize);
     op.stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
     op.color = engine::toColor32(style.textColor * color);
-    op.lines = layoutLines(utf8::toUtf16(text), op.size);
+    op.lines = layoutLines(engine::utf8::toUtf32(text), op.size);
 
     Rect r = toPixels(rect);
     float lineHeight = f->lineHeight(op.size);
@@ -181,26 +181,26 @@ void GlGui::label(const Rect& rect, std::string_view text, const engine::GuiStyl
 
 std::string GlGui::textField(const Rect& rect, std::string_view text, int maxLength) {
     std::size_t limit = maxLength > 0 ? std::size_t(maxLength) : std::string::npos;
-    std::string out = utf8::firstCodePoints(text, limit);
+    std::string out(text.substr(0, engine::utf8::prefixBytes(text, limit)));
     if (!fieldTaken_) {
         fieldTaken_ = true;
-        std::size_t count = utf8::codePoints(out);
+        std::size_t count = engine::utf8::count(out);
         for (std::size_t i = 0; i < pending_.size();) {
             if (pending_[i] == '\b') {
                 if (!out.empty()) {
-                    utf8::popBack(out);
+                    engine::utf8::popBack(out);
                     --count;
                 }
                 ++i;
                 continue;
             }
-            std::string one = utf8::firstCodePoints(std::string_view(pending_).substr(i), 1);
-            i += one.size();
+            const std::size_t length = engine::utf8::decode(pending_, i).length;
             // A full field refuses what is typed, as a real one does.
             if (count < limit) {
-                out += one;
+                out.append(pending_, i, length);
                 ++count;
             }
+            i += length;
         }
         pending_.clear();
     }
@@ -229,8 +229,8 @@ std::string GlGui::textField(const Rect& rect, std::string_view text, int maxLen
     op.size = pixelSize(style.fontSize);
     op.stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
     op.color = engine::toColor32(style.textColor * color);
-    std::u16string line = utf8::toUtf16(out);
-    std::erase(line, u'\n');
+    std::u32string line = engine::utf8::toUtf32(out);
+    std::erase(line, U'\n');
     op.lines = layoutLines(line, op.size);
     op.clipped = true;
     op.clip = {r.x + kFieldBorder, r.y + kFieldBorder, r.width - 2 * kFieldBorder,
@@ -265,7 +265,7 @@ engine::Vec2 GlGui::measure(std::string_view text, const engine::GuiStyle& style
     if (!f)
         return {0, 0};
     int size = pixelSize(style.fontSize);
-    std::vector<Line> lines = layoutLines(utf8::toUtf16(text), size);
+    std::vector<Line> lines = layoutLines(engine::utf8::toUtf32(text), size);
     float width = 0;
     for (const Line& line : lines)
         width = std::max(width, line.width);

@@ -380,10 +380,10 @@ TEST(qzTextUtilityTest, Utf8BecomesSixteenBitCodeUnits) {
          u"a\uFFFDb"}, // a byte that starts nothing
         {"a\xE6\x97"
          "b",
-         u"a\uFFFDb"},               // a sequence cut short
-        {"\xC0\xAF", u"\uFFFD"},     // an overlong form
-        {"\xED\xA0\x80", u"\uFFFD"}, // an encoded surrogate
-        {"abc\xE6", u"abc\uFFFD"},   // cut at the end
+         u"a\uFFFDb"},                           // a sequence cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // an overlong form: each byte
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate: each byte
+        {"abc\xE6", u"abc\uFFFD"},               // cut at the end
     };
     for (const Case& c : cases)
         EXPECT_EQ(show(qzTextUtility::FromUtf8(c.utf8)), show(c.expected)) << c.utf8;

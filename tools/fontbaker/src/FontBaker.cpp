@@ -4,6 +4,7 @@
 #include "framework/text/BitmapFontFile.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Png.h"
+#include "platform/engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,45 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr engine::Color32 kEmptyTexel{255, 255, 255, 0}; // as the engine font leaves its texture
 constexpr int kFirstTextureSize = 64;
-
-std::string codePointText(char32_t c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
-    return buf;
-}
-
-// Appends the UTF-8 text's code units; false at the first malformed sequence, `at` its byte offset.
-bool decodeUtf8(std::string_view text, std::u32string& out, std::size_t& at) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int length = b < 0x80           ? 1
-                           : (b >> 5) == 0x6  ? 2
-                           : (b >> 4) == 0xE  ? 3
-                           : (b >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || i + std::size_t(length) > text.size()) {
-            at = i;
-            return false;
-        }
-        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-            if ((next >> 6) != 0x2) {
-                at = i;
-                return false;
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            at = i;
-            return false;
-        }
-        out += c;
-        i += std::size_t(length);
-    }
-    return true;
-}
 
 // One glyph on its way into the texture.
 struct Glyph {
@@ -115,18 +77,20 @@ std::optional<std::u16string> readCharacterSet(const std::vector<fs::path>& file
         }
         std::ostringstream text;
         text << in.rdbuf();
-        std::u32string chars;
-        std::size_t at = 0;
-        if (!decodeUtf8(text.str(), chars, at)) {
-            error = "character set " + file.string() + ": not UTF-8 at byte " + std::to_string(at);
-            return std::nullopt;
-        }
-        for (char32_t c : chars) {
+        const std::string bytes = text.str();
+        for (std::size_t at = 0; at < bytes.size();) {
+            const engine::utf8::Decoded decoded = engine::utf8::decode(bytes, at);
+            if (!decoded.wellFormed) {
+                error = "character set " + file.string() + ": not UTF-8 at byte " + std::to_string(at);
+                return std::nullopt;
+            }
+            at += decoded.length;
+            const char32_t c = decoded.codePoint;
             if (c == U'\n' || c == U'\r' || c == 0xFEFF)
                 continue;
             if (c > 0xFFFF) {
-                error = "character set " + file.string() + ": " + codePointText(c) +
-                        " is beyond the 16-bit characters that text uses";
+                error = "character set " + file.string() + ": " + engine::utf8::codePointName(c) +
+                        " is beyond the 16-bit characters a baked font holds";
                 return std::nullopt;
             }
             if (out.find(char16_t(c)) == std::u16string::npos)
@@ -194,7 +158,7 @@ std::optional<BakedFont> bakeFont(const BakeOptions& options, std::string& error
     std::string lacking;
     for (char16_t c : charset)
         if (!source->hasCharacter(c))
-            lacking += (lacking.empty() ? "" : " ") + codePointText(c);
+            lacking += (lacking.empty() ? "" : " ") + engine::utf8::codePointName(c);
     if (!lacking.empty()) {
         error = options.fontFile.string() + " (" + source->familyName() + ") has no glyph for " + lacking;
         return std::nullopt;
@@ -210,7 +174,7 @@ std::optional<BakedFont> bakeFont(const BakeOptions& options, std::string& error
         Glyph g{c, {}, 0, 0};
         if (!source->getCharacterInfo(c, g.info, size)) {
             error = "the glyphs do not fit in a " + std::to_string(options.maxTextureSize) +
-                    " texture at size " + std::to_string(size) + " (" + codePointText(c) + ")";
+                    " texture at size " + std::to_string(size) + " (" + engine::utf8::codePointName(c) + ")";
             return std::nullopt;
         }
         g.width = int(g.info.vert.width);

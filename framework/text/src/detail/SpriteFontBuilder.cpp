@@ -5,6 +5,7 @@
 #include "framework/text/qzFont.h"
 #include "framework/text/qzTextUtility.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,8 +40,9 @@ engine::Color32 gradientColor(engine::Color edge, engine::Color tint, float alph
 } // namespace
 
 void SpriteFontBuilder::GetVertexAndIndexCount(std::u16string_view text, int& vertexCount, int& indexCount) {
-    vertexCount = 4 * int(text.size());
-    indexCount = 6 * int(text.size());
+    const int characters = int(engine::utf8::count(text));
+    vertexCount = 4 * characters;
+    indexCount = 6 * characters;
 }
 
 qzUpdateFlags SpriteFontBuilder::UpdateBuffers(qzISpriteFont& sprite, engine::Space space, float alpha,
@@ -77,7 +79,8 @@ qzUpdateFlags SpriteFontBuilder::UpdateBuffers(qzISpriteFont& sprite, engine::Sp
     }
 
     if (colors32 && has(flags, qzUpdateFlags::Color)) {
-        const int quads = std::min(int(sprite.text().size()), std::max(sprite.vertexCount(), 0) / 4);
+        const int quads =
+            std::min(int(engine::utf8::count(sprite.text())), std::max(sprite.vertexCount(), 0) / 4);
         if (holds(*colors32, vbIndex, 4 * quads)) {
             const engine::Color tint = sprite.color();
             const engine::Color32 top = gradientColor(sprite.topColor(), tint, alpha);
@@ -104,10 +107,11 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
     sprite.height(0);
 
     const int slots = sprite.vertexCount();
-    const int needed = 4 * int(sprite.text().size());
+    const std::size_t characters = engine::utf8::count(sprite.text());
+    const int needed = 4 * int(characters);
     if (slots < 0 || needed > slots || !holds(vertices, vbIndex, slots) ||
         (uvs && !holds(*uvs, vbIndex, slots))) {
-        engine::log::error("SpriteFontBuilder: " + std::to_string(sprite.text().size()) +
+        engine::log::error("SpriteFontBuilder: " + std::to_string(characters) +
                            " characters do not fit the sprite's slots " + std::to_string(vbIndex) + " + " +
                            std::to_string(slots) + " of a list of " + std::to_string(vertices.Count));
         return;
@@ -227,20 +231,25 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
     float pen = 0;
     float lastWidth = 0;   // of the last glyph the font had
     float lastAdvance = 0; //
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
+    char32_t previous = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const engine::utf8::Decoded d = engine::utf8::decode(text, i);
+        const char32_t c = d.codePoint;
+        i += d.length;
+        if (c == U'\r' || c == U'\n') {
             zeroQuad(vertices, vbIndex);
             vbIndex += 4;
             return lastWidth + pen;
         }
-        if (i > 0) {
+        if (at > 0) {
             pen += lastAdvance;
             if (kerning)
-                pen += float(font.GetKerning(text[i - 1], c));
-            if (c == u' ')
+                pen += float(font.GetKerning(previous, c));
+            if (c == U' ')
                 pen += wordSpacing;
         }
+        previous = c;
         float charWidth = 0;
         float advance = 0;
         const bool drawn = BuildChar(font, c, pen, top, charWidth, advance, vertices, uvs, vbIndex);
@@ -254,7 +263,7 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
     return lastWidth + pen;
 }
 
-bool SpriteFontBuilder::BuildChar(const qzFont& font, char16_t ch, float x, float y, float& charWidth,
+bool SpriteFontBuilder::BuildChar(const qzFont& font, char32_t ch, float x, float y, float& charWidth,
                                   float& advance, Vertices& vertices, UVs* uvs, int vbIndex) {
     engine::CharacterInfo info;
     if (!font.GetCharInfo(ch, info)) {

@@ -55,18 +55,18 @@ public:
         std::int32_t amount = -1; // pixels added between them
     };
 
-    // The kerning table's key: a pair of 16-bit characters.
+    // The kerning table's key: a pair of code points.
     struct KerningTableKey {
-        char16_t first = 0;
-        char16_t second = 0;
+        char32_t first = 0;
+        char32_t second = 0;
 
-        // Equal when both characters are equal; hash = (first << 16) | second.
+        // Equal when both characters are equal; hash = (first << 21) | second (code points fit 21 bits).
         struct Comparer {
             bool operator()(const KerningTableKey& a, const KerningTableKey& b) const {
                 return a.first == b.first && a.second == b.second;
             }
             std::size_t operator()(const KerningTableKey& k) const {
-                return (std::size_t(k.first) << 16) | std::size_t(k.second);
+                return (std::size_t(k.first) << 21) | std::size_t(k.second);
             }
         };
     };
@@ -89,10 +89,10 @@ public:
     const CharInfo* GetCharInfo(int symbol) const;
 
     // Empties the kerning table (made with room for every pair when missing) and files every pair's amount
-    // under (first, second), each taken as a 16-bit character; of two equal pairs the later wins.
+    // under (first, second), each taken as a code point; of two equal pairs the later wins.
     void RebuildKerningTable() const;
     // The amount stored for the pair, else 0. Builds the table first when it is missing.
-    int GetKerning(char16_t first, char16_t second) const;
+    int GetKerning(char32_t first, char32_t second) const;
 
     std::string rawFontGUID;                // source font description in the authoring project
     std::string rawTextureGUID;             // source glyph image in the authoring project

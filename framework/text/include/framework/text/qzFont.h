@@ -68,16 +68,17 @@ public:
     void OnFontTextureRebuilt();
 
     // ---- characters
+    // Characters are code points (text walks combine surrogate pairs first).
     // Fills `info` for a character the font has and answers true; otherwise `info` is cleared and the
     // answer is false. Bitmap glyphs: uv in texture fractions (turned glyphs start at their right edge
     // with a negative width), vert = (xoffset, −yoffset, width, −height), advance = xadvance, size and
     // style 0. Dynamic glyphs: the engine's info at fontSize and fontStyle with vert.y lowered by jOffsetY,
     // so glyph tops count from the top of "j"; they are found only after RequestCharactersInTexture.
-    bool GetCharInfo(char16_t symbol, engine::CharacterInfo& info) const;
+    bool GetCharInfo(char32_t symbol, engine::CharacterInfo& info) const;
     // Pen advance in whole pixels; 0 for a character the font lacks and without a font.
-    int GetAdvance(char16_t symbol) const;
+    int GetAdvance(char32_t symbol) const;
     // The bitmap font's kerning; always 0 for a dynamic font.
-    int GetKerning(char16_t first, char16_t second) const;
+    int GetKerning(char32_t first, char32_t second) const;
     // With a dynamic font: requests "j" at the current size and style, takes the top of its box as
     // jOffsetY, then requests the whole text. Either request may rebuild the texture, which runs the
     // handler before this returns. Without a dynamic font nothing happens.

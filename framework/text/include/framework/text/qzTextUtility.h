@@ -5,7 +5,8 @@
 // where a line may break, so mixed text wraps between any two CJK characters and between Latin words, never
 // inside a Latin word. Hangul, bopomofo and fullwidth forms are not break places: they belong to words.
 //
-// Characters are 16-bit code units (UTF-16); the tests look at single code units. Widths are the font's
+// Text is kept as 16-bit code units (UTF-16) and read by code point: a surrogate pair is one character,
+// one glyph and one set of slots; a lone surrogate reads as U+FFFD (Utf8.h). Widths are the font's
 // pixels (qzFont::GetAdvance and GetKerning). Main thread only; nothing here allocates except FromUtf8 and
 // a builder string that has to grow.
 #pragma once
@@ -39,13 +40,13 @@ public:
 
     // CJK ideographs, radicals, CJK symbols and punctuation, strokes, enclosed letters and compatibility
     // characters (U+2E80–2FDF, 3000–303F, 31C0–31EF, 3200–33FF, 3400–4DBF, 4DC0–4DFF, 4E00–9FBF,
-    // F900–FAFF).
-    static bool IsChinese(char16_t ch);
+    // F900–FAFF) and the ideographs of the supplementary planes (U+20000–3FFFF).
+    static bool IsChinese(char32_t ch);
     // Hiragana, katakana and the katakana phonetic extensions (U+3040–30FF, 31F0–31FF).
-    static bool IsJapanese(char16_t ch);
+    static bool IsJapanese(char32_t ch);
     // A line may break at tab, line feed, form feed, carriage return, space and every Chinese or Japanese
     // character.
-    static bool CanWordBreak(char16_t ch);
+    static bool CanWordBreak(char32_t ch);
 
     // Appends one line of `text`, starting at `index`, to `builder`. `end_x` receives the line's measured
     // width, `end_index` the index where the next line starts. Answers true when the line ended with a line
@@ -61,6 +62,7 @@ public:
     // collapseLinebreak turns carriage returns and line feeds into spaces that do not end the line;
     // collapseSpace takes a run of white space as one space and skips a run at the start of a line.
     // wordSpacing and letterSpacing do not take part in the measuring.
+    // Indices count 16-bit units; a line never ends inside a surrogate pair.
     static bool CalcTextLine(float& end_x, int& end_index, std::u16string& builder, std::u16string_view text,
                              int index, float maxWidth, const qzFont& font, int wordSpacing,
                              int letterSpacing, bool wrapWord, bool collapseSpace, bool collapseLinebreak);
@@ -80,8 +82,8 @@ public:
                               std::u16string_view text, const qzBitmapFont& bitmapFont, int lineHeight,
                               int fontSize, int wordSpacing, int letterSpacing);
 
-    // UTF-8 to 16-bit code units; characters beyond U+FFFF become surrogate pairs and malformed bytes
-    // U+FFFD each.
+    // UTF-8 to 16-bit code units; characters beyond U+FFFF become surrogate pairs and each ill-formed
+    // subpart U+FFFD (the policy of Utf8.h).
     static std::u16string FromUtf8(std::string_view utf8);
 };
 

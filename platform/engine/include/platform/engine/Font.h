@@ -7,8 +7,9 @@
 // DejaVuSans-Bold.ttf, -Oblique/-Italic, -BoldOblique/-BoldItalic). What no sibling provides is
 // synthesized from the nearest face: bold by thickening the outline, italic by shearing it.
 //
-// One glyph per 16-bit code unit, no shaping; a code unit the face lacks (lone surrogates included) gets
-// the face's "missing glyph" box.
+// One glyph per code point, no shaping. 16-bit text is read as UTF-16 (Utf8.h): a surrogate pair is one
+// code point and one glyph, a lone surrogate U+FFFD. A code point the face lacks gets the face's "missing
+// glyph" box.
 #pragma once
 
 #include "platform/engine/EngineObject.h"
@@ -28,8 +29,8 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 // Where a glyph sits in the font texture and where it goes relative to the pen.
 struct CharacterInfo {
-    char16_t index = 0;
-    Rect uv;           // in texture fractions, origin at the bottom left of the texture, v up
+    char32_t index = 0; // the code point
+    Rect uv;            // in texture fractions, origin at the bottom left of the texture, v up
     Rect vert;         // pixels from the pen on the baseline: x = left bearing, y = the top (up is positive),
                        // width positive, height negative because the box extends down from the top
     float advance = 0; // pixels the pen moves right after the glyph
@@ -67,11 +68,12 @@ public:
     // repacked with these characters first and the ones requested before after them; if even the largest
     // texture cannot hold all of them, the least recently requested go first. Then the handlers run.
     void requestCharactersInTexture(std::u16string_view chars, int size, FontStyle style = FontStyle::Normal);
+    void requestCharactersInTexture(std::u32string_view chars, int size, FontStyle style = FontStyle::Normal);
     // Found only when requested before at this size and style and still in the current texture.
-    bool getCharacterInfo(char16_t ch, CharacterInfo& info, int size,
+    bool getCharacterInfo(char32_t ch, CharacterInfo& info, int size,
                           FontStyle style = FontStyle::Normal) const;
-    // Whether the face has its own glyph for the code unit (else it shows the missing-glyph box).
-    bool hasCharacter(char16_t ch, FontStyle style = FontStyle::Normal) const;
+    // Whether the face has its own glyph for the code point (else it shows the missing-glyph box).
+    bool hasCharacter(char32_t ch, FontStyle style = FontStyle::Normal) const;
 
     // Vertical metrics in pixels at a size: baseline-to-baseline distance, the part above the baseline
     // (positive) and the part below it (negative).
@@ -79,7 +81,7 @@ public:
     float ascent(int size, FontStyle style = FontStyle::Normal) const;
     float descent(int size, FontStyle style = FontStyle::Normal) const;
     // The face's own pair adjustment in pixels (usually negative or zero); 0 when the face has no kerning.
-    float kerning(char16_t left, char16_t right, int size, FontStyle style = FontStyle::Normal) const;
+    float kerning(char32_t left, char32_t right, int size, FontStyle style = FontStyle::Normal) const;
 
     // The same object for the font's whole life: rebuilds resize it, so refs to it stay valid.
     Texture2D& texture() { return *texture_; }
@@ -108,6 +110,7 @@ private:
     struct Impl;
     explicit Font(std::unique_ptr<Impl> impl, std::string name);
 
+    template <class Text> void request(Text chars, int size, FontStyle style);
     void rebuild(std::uint64_t stamp, int size);
     void notifyRebuilt();
 

@@ -94,8 +94,8 @@ private:
 
     engine::Rect toPixels(const engine::Rect& r) const;
     int pixelSize(int fontSize) const;
-    void requestGlyphs(std::u16string_view text, int size) const;
-    std::vector<Line> layoutLines(std::u16string_view text, int size) const;
+    void requestGlyphs(std::u32string_view text, int size) const;
+    std::vector<Line> layoutLines(std::u32string_view text, int size) const;
     void finish();
     void addQuad(const engine::Rect& pixels, const engine::Rect& uv, engine::Color32 color,
                  const engine::Texture2D* texture, const engine::Rect* clip);

@@ -43,7 +43,7 @@ public:
     using Colors = qzList<engine::Color32>;
     using Indices = qzList<int>;
 
-    // Four vertices and six indices per character.
+    // Four vertices and six indices per character (code point: a surrogate pair is one).
     static void GetVertexAndIndexCount(std::u16string_view text, int& vertexCount, int& indexCount);
 
     // Rewrites what the sprite's bits name in its slots: the layout under Vertex or Text (Text adds Vertex,
@@ -68,7 +68,7 @@ public:
                            UVs* uvs, int& vbIndex, float top);
     // One glyph quad at pen x on the line whose top is y; false (zero quad, width and advance −1) for a
     // character the font lacks.
-    static bool BuildChar(const qzFont& font, char16_t ch, float x, float y, float& charWidth, float& advance,
+    static bool BuildChar(const qzFont& font, char32_t ch, float x, float y, float& charWidth, float& advance,
                           Vertices& vertices, UVs* uvs, int vbIndex);
 
     // The sprite's glyph positions in `space`, laid out into vertexCount scratch slots (no texture
