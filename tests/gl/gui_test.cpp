@@ -2,6 +2,7 @@
 // left with the GUI scale, labels placed by their anchor, measuring, and text fields that edit, limit and
 // scroll.
 #include "platform/engine/Object.h"
+#include "platform/engine/Utf8.h"
 #include "support/GlContext.h"
 
 #include <algorithm>
@@ -206,15 +207,39 @@ TEST_F(GlGuiText, MeasureGrowsWithTextLinesAndSize) {
     EXPECT_NEAR(scaled.x, one.x, 1.0f) << "GUI units do not change with the scale";
 }
 
+TEST_F(GlGuiText, EveryCodePointIsOneGlyph) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t glyphs; // quads drawn
+    };
+    // U+1F600 and U+20BB7 lie beyond U+FFFF; the face lacks the second, which draws its missing-glyph box.
+    const Case cases[] = {
+        {"letters", "ab", 2},
+        {"an emoji between letters",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         3},
+        {"an ideograph the face lacks", "\xF0\xA0\xAE\xB7", 1},
+        {"two lines of them", "\xF0\x9F\x98\x80\n\xF0\xA0\xAE\xB7", 2},
+        {"an encoded surrogate: three bad bytes", "a\xED\xA0\x80", 4},
+    };
+    const GuiStyle style{Color::white(), 20, TextAnchor::UpperLeft};
+    for (const Case& c : cases) {
+        gui.beginPass();
+        gui.label({0, 0, 60, 60}, c.text, style);
+        EXPECT_EQ(gui.indices().size(), 6 * c.glyphs) << c.what;
+        EXPECT_EQ(gui.vertices().size(), 4 * c.glyphs) << c.what;
+        gui.endPass();
+    }
+}
+
 TEST_F(GlGuiText, AFontRebuiltDuringThePassLeavesEarlierTextIntact) {
     // Enough large glyphs to overflow the font's first texture, drawn off screen after the label we look at.
     std::string many;
-    for (char32_t cp = 0x21; cp < 0x17F; ++cp) {
-        if (cp >= 0x7F && cp < 0xA1)
-            continue;
-        many += cp < 0x80 ? std::string(1, char(cp))
-                          : std::string{char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-    }
+    for (char32_t cp = 0x21; cp < 0x17F; ++cp)
+        if (cp < 0x7F || cp >= 0xA1)
+            engine::utf8::append(many, cp);
     const GuiStyle style{Color::white(), 20, TextAnchor::MiddleCenter};
     auto draw = [&](gfx::GlGui& local, bool withMany) {
         freshWorld();
@@ -262,6 +287,10 @@ TEST_F(GlTextField, EditsInOrderWithinTheLimit) {
         {"code points, not bytes", "", "h\xC3\xA9llo", 3, "h\xC3\xA9l"},
         {"backspace removes a whole character", "\xED\x95\x9C", "\b\xEA\xB8\x80", 5, "\xEA\xB8\x80"},
         {"typing past the limit stops there", "", "abcdef", 4, "abcd"},
+        {"a character beyond U+FFFF counts one", "", "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7x", 2,
+         "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7"},
+        {"text beyond U+FFFF is cut whole", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "", 1, "\xF0\x9F\x98\x80"},
+        {"backspace removes it whole", "a\xF0\x9F\x98\x80", "\b", 0, "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

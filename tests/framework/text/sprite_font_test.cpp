@@ -53,8 +53,8 @@ struct Box {
     return ::testing::AssertionSuccess();
 }
 
-// Letters, a space and "V" (kerned after "A" by −2): every glyph 8 × 10, 1 pixel right of the pen and 2
-// below the line's top, advancing 10; the space has no box. Size 10.
+// Letters, a space, U+1F600 and "V" (both kerned after "A" by −2): every glyph 8 × 10, 1 pixel right of the
+// pen and 2 below the line's top, advancing 10; the space has no box. Size 10.
 struct LetterFont {
     engine::Texture2D texture{64, 64, "letters"};
     qzBitmapFont font{"font/letters"};
@@ -67,7 +67,8 @@ struct LetterFont {
         for (char16_t c = u'a'; c <= u'z'; ++c)
             font.charInfos.push_back({c, 0, 0, 2 * (c - u'a'), 20, 8, 10, 1, 2, 10, false});
         font.charInfos.push_back({' ', 0, 0, 0, 0, 0, 0, 0, 0, 10, false});
-        font.kernings = {{'A', 'V', -2}};
+        font.charInfos.push_back({0x1F600, 0, 0, 0, 40, 8, 10, 1, 2, 10, false});
+        font.kernings = {{'A', 'V', -2}, {'A', 0x1F600, -2}};
     }
 };
 
@@ -314,6 +315,24 @@ TEST_F(SpriteFontTest, BlockLayoutFollowsAlignmentAnchorOffsetAndSpacing) {
          anchored(Anchor::TopLeft),
          {{1, -12, 9, -2}, {0, 0, 0, 0}, {21, -12, 29, -2}},
          10},
+        {"a character beyond U+FFFF is one quad with one advance",
+         u"A\U0001F600B",
+         anchored(Anchor::TopLeft),
+         {{1, -12, 9, -2}, {11, -12, 19, -2}, {21, -12, 29, -2}},
+         10},
+        {"kerning pairs take code points",
+         u"A\U0001F600",
+         [](qzSpriteFont& s) {
+             s.anchor(Anchor::TopLeft);
+             s.useKerning(true);
+         },
+         {{1, -12, 9, -2}, {9, -12, 17, -2}},
+         10},
+        {"a lone surrogate is one missing glyph",
+         u"A" + std::u16string(1, char16_t(0xD83D)) + u"A",
+         anchored(Anchor::TopLeft),
+         {{1, -12, 9, -2}, {0, 0, 0, 0}, {21, -12, 29, -2}},
+         10},
         {"wrapping at the width",
          u"AB AB",
          [](qzSpriteFont& s) {
@@ -338,7 +357,7 @@ TEST_F(SpriteFontTest, BlockLayoutFollowsAlignmentAnchorOffsetAndSpacing) {
         qzSpriteFont& s = loose(c.text);
         c.setUp(s);
         const std::vector<Vec3> v = s.GetVertices(Space::Self);
-        ASSERT_EQ(v.size(), 4 * std::max<std::size_t>(c.text.size(), 1));
+        ASSERT_EQ(v.size(), 4 * std::max<std::size_t>(c.quads.size(), 1)) << "four slots per character";
         for (std::size_t q = 0; q < c.quads.size(); ++q)
             EXPECT_TRUE(sameBox(v, q, c.quads[q]));
         EXPECT_FLOAT_EQ(s.height(), c.height);

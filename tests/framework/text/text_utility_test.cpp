@@ -20,8 +20,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-// Latin letters, digits, white space and line breaks advance 10 pixels, CJK and Hangul characters 20;
-// the pair A V is kerned by −2.
+// Latin letters, digits, white space and line breaks advance 10 pixels, CJK and Hangul characters and
+// U+1F600 20; the pair A V is kerned by −2.
 class MeasuredFont {
 public:
     MeasuredFont() {
@@ -30,7 +30,9 @@ public:
         std::u16string latin = u" \t\f\r\nabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         for (char16_t c : latin)
             add(c, 10);
-        for (char16_t c : std::u16string(u"你好世界日本語テキスト안녕하세요계\u3105\uAC00\u3042\u4E00"))
+        for (char32_t c :
+             std::u32string(U"你好世界日本語テキスト안녕하세요계\u3105\uAC00\u3042\u4E00\U00020BB7"
+                            U"\U0001F600"))
             add(c, 20);
         font.kernings = {{'A', 'V', -2}};
         wrapper.Set(&font);
@@ -41,9 +43,9 @@ public:
     qzFont wrapper;
 
 private:
-    void add(char16_t c, int advance) {
+    void add(char32_t c, int advance) {
         qzBitmapFont::CharInfo g;
-        g.id = c;
+        g.id = std::int32_t(c);
         g.x = g.y = 0;
         g.width = g.height = 8;
         g.xoffset = g.yoffset = 0;
@@ -96,23 +98,25 @@ std::string show(const std::u16string& s) {
 
 TEST(qzTextUtilityTest, CharacterClassesFollowTheirRanges) {
     struct Case {
-        char16_t ch;
+        char32_t ch;
         bool chinese, japanese, breaks;
     };
     const std::vector<Case> cases = {
-        {u'a', false, false, false},   {u'\t', false, false, true},   {u'\n', false, false, true},
-        {u'\f', false, false, true},   {u'\r', false, false, true},   {u' ', false, false, true},
-        {u'\v', false, false, false},  {0x2E7F, false, false, false}, {0x2E80, true, false, true},
-        {0x2FDF, true, false, true},   {0x2FE0, false, false, false}, {0x3000, true, false, true},
-        {0x303F, true, false, true},   {0x3040, false, true, true},   {0x3042, false, true, true},
-        {0x30FF, false, true, true},   {0x3100, false, false, false}, {0x3105, false, false, false},
-        {0x31BF, false, false, false}, {0x31C0, true, false, true},   {0x31EF, true, false, true},
-        {0x31F0, false, true, true},   {0x31FF, false, true, true},   {0x3200, true, false, true},
-        {0x33FF, true, false, true},   {0x3400, true, false, true},   {0x4DBF, true, false, true},
-        {0x4DC0, true, false, true},   {0x4DFF, true, false, true},   {0x4E00, true, false, true},
-        {0x9FBF, true, false, true},   {0x9FC0, false, false, false}, {0xAC00, false, false, false},
-        {0xD7A3, false, false, false}, {0xF8FF, false, false, false}, {0xF900, true, false, true},
-        {0xFAFF, true, false, true},   {0xFB00, false, false, false}, {0xFF01, false, false, false},
+        {u'a', false, false, false},    {u'\t', false, false, true},    {u'\n', false, false, true},
+        {u'\f', false, false, true},    {u'\r', false, false, true},    {u' ', false, false, true},
+        {u'\v', false, false, false},   {0x2E7F, false, false, false},  {0x2E80, true, false, true},
+        {0x2FDF, true, false, true},    {0x2FE0, false, false, false},  {0x3000, true, false, true},
+        {0x303F, true, false, true},    {0x3040, false, true, true},    {0x3042, false, true, true},
+        {0x30FF, false, true, true},    {0x3100, false, false, false},  {0x3105, false, false, false},
+        {0x31BF, false, false, false},  {0x31C0, true, false, true},    {0x31EF, true, false, true},
+        {0x31F0, false, true, true},    {0x31FF, false, true, true},    {0x3200, true, false, true},
+        {0x33FF, true, false, true},    {0x3400, true, false, true},    {0x4DBF, true, false, true},
+        {0x4DC0, true, false, true},    {0x4DFF, true, false, true},    {0x4E00, true, false, true},
+        {0x9FBF, true, false, true},    {0x9FC0, false, false, false},  {0xAC00, false, false, false},
+        {0xD7A3, false, false, false},  {0xF8FF, false, false, false},  {0xF900, true, false, true},
+        {0xFAFF, true, false, true},    {0xFB00, false, false, false},  {0xFF01, false, false, false},
+        {0x1F600, false, false, false}, {0x1FFFF, false, false, false}, {0x20000, true, false, true},
+        {0x20BB7, true, false, true},   {0x3FFFF, true, false, true},   {0x40000, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.ch));
@@ -167,6 +171,16 @@ TEST(qzTextUtilityTest, LinesBreakBetweenWordsAndBetweenCjkCharacters) {
          45,
          true,
          {{u"你好", 40, true}, {u"世界", 40, false}}},
+        {"ideographs beyond U+FFFF wrap between any two, a pair never split",
+         u"\U00020BB7\U00020BB7\U00020BB7",
+         45,
+         true,
+         {{u"\U00020BB7\U00020BB7", 40, true}, {u"\U00020BB7", 20, false}}},
+        {"an emoji is one character of a word",
+         u"a\U0001F600b c",
+         45,
+         true,
+         {{u"a\U0001F600b ", 50, true}, {u"c", 10, false}}},
         {"Japanese wraps between any two characters",
          u"日本語テキスト",
          45,
@@ -320,6 +334,21 @@ TEST(qzTextUtilityTest, BitmapLineQuadsGrowDownFromTheLineTop) {
         EXPECT_EQ(vertices[std::size_t(i)], untouched) << i;
     EXPECT_EQ(vertices[20], (Vec3{22 + 9 + 2 + 1, 3, 0})) << "'A' after 'B' at pen 33";
     EXPECT_EQ(logs.count(engine::LogLevel::Error), 0u);
+}
+
+TEST(qzTextUtilityTest, LineSlotsArePerCodePoint) {
+    engine::testkit::LogCapture logs;
+    BitmapLineFont f;
+    // Three characters, four units: U+1F600 is one character the font lacks, so it keeps slots 4…7.
+    const std::u16string text = u"A\U0001F600B";
+    std::vector<Vec3> vertices(12, Vec3{-7});
+    std::vector<Vec2> uvs(12, Vec2{-7});
+    qzTextUtility::BuildTextLine(vertices, uvs, text, f.font, 0, 0, 0, 0);
+    EXPECT_EQ(logs.count(engine::LogLevel::Error), 0u) << "twelve slots hold three characters";
+    EXPECT_EQ(vertices[0], (Vec3{1, 3, 0}));
+    for (int i = 4; i < 8; ++i)
+        EXPECT_EQ(vertices[std::size_t(i)], Vec3{-7}) << i;
+    EXPECT_EQ(vertices[8], (Vec3{10 + 2, 1, 0})) << "'B' in the third slots, the pen past 'A' only";
 }
 
 TEST(qzTextUtilityTest, LineArraysTooShortAreLeftAlone) {
