@@ -66,6 +66,21 @@ TEST(SettingsJson, PrintsEveryStoredValueWithItsType) {
     }
 }
 
+TEST(SettingsJson, BytesThatAreNotUtf8PrintAsReplacementCharacters) {
+    TempDir dir;
+    {
+        auto settings = engine::Settings::open(desktop::settingsFile(dir.path()));
+        settings->setString("Nickname", "a\xE0\x80z\xF0\x9F\x98");
+        settings->setString("Bad\xFFKey", "ok");
+        ASSERT_TRUE(settings->flush());
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(desktop::printSettings(dir.path(), out, err), 0) << err.str();
+    nlohmann::json json = nlohmann::json::parse(out.str());
+    EXPECT_EQ(json["Nickname"].get<std::string>(), "a\uFFFD\uFFFDz\uFFFD") << out.str();
+    EXPECT_EQ(json["Bad\uFFFDKey"].get<std::string>(), "ok") << out.str();
+}
+
 TEST(SettingsJson, FloatsPrintWithTheirShortestDigits) {
     auto settings = engine::Settings::inMemory();
     settings->setFloat("Speed", 0.1f);

@@ -1,5 +1,7 @@
 #include "platform/desktop/SettingsJson.h"
 
+#include "platform/engine/Utf8.h"
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -35,10 +37,14 @@ std::string settingsToJson(const engine::Settings& settings) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
+                // Texts and keys go in well formed, by the one replacement policy of Utf8.h.
+                const std::string name = engine::utf8::sanitize(key);
                 if constexpr (std::is_same_v<T, float>)
-                    object[key] = shortestDouble(v);
+                    object[name] = shortestDouble(v);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    object[name] = engine::utf8::sanitize(v);
                 else
-                    object[key] = v;
+                    object[name] = v;
             },
             *value);
     }

@@ -2,7 +2,7 @@
 //
 // Keys map to their typed values: ints as JSON integers, floats as JSON numbers with a fraction (written
 // with the fewest digits that read back as the same float), texts as strings (bytes that are not UTF-8
-// become U+FFFD). Keys come out sorted.
+// become U+FFFD, one per maximal ill-formed subpart as Utf8.h says). Keys come out sorted.
 #pragma once
 
 #include "platform/engine/Settings.h"
