@@ -39,6 +39,20 @@ bool slotsFit(std::span<engine::Vec3> vertices, std::span<engine::Vec2> uvs, std
     return false;
 }
 
+// Calls fn(character, its four vertex slots, its four texture-coordinate slots) for each character of the
+// line in order, line feeds left out (their slots are skipped).
+template <class Fn>
+void forEachCharacter(std::span<engine::Vec3> vertices, std::span<engine::Vec2> uvs, std::u16string_view text,
+                      Fn&& fn) {
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < text.size(); ++slot) {
+        const engine::utf8::Decoded d = decode(text, i);
+        i += d.length;
+        if (d.codePoint != U'\n')
+            fn(d.codePoint, vertices.data() + 4 * slot, uvs.data() + 4 * slot);
+    }
+}
+
 } // namespace
 
 engine::GuiStyle& qzTextUtility::fontHelper() {
@@ -193,25 +207,17 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
     const float top = a + float(fontSize);
 
     float x = 0;
-    std::size_t slot = 0; // the character's four slots start at 4 × slot
-    for (std::size_t i = 0; i < text.size(); ++slot) {
-        const engine::utf8::Decoded d = decode(text, i);
-        const char32_t c = d.codePoint;
-        i += d.length;
-        if (c == U'\n')
-            continue;
+    forEachCharacter(vertices, uvs, text, [&](char32_t c, engine::Vec3* v, engine::Vec2* uv) {
         if (dynamicFont.getCharacterInfo(c, info, fontSize)) {
             const engine::Rect& g = info.vert;
             const float yMin = std::min(g.yMin(), g.yMax());
             const float yMax = std::max(g.yMin(), g.yMax());
-            engine::Vec3* v = vertices.data() + 4 * slot;
             v[0] = {g.xMin() + x, top - yMin, 0};
             v[1] = {g.xMax() + x, top - yMin, 0};
             v[2] = {g.xMax() + x, top - yMax, 0};
             v[3] = {g.xMin() + x, top - yMax, 0};
             // Corners in the order bottom-left, bottom-right, top-right, top-left of the glyph.
             const engine::Rect& t = info.uv;
-            engine::Vec2* uv = uvs.data() + 4 * slot;
             if (info.flipped) {
                 uv[0] = {t.xMin(), t.yMin()};
                 uv[1] = {t.xMin(), t.yMax()};
@@ -227,7 +233,7 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
             info.advance = 0;
         }
         x += float(letterSpacing) + (c == U' ' ? float(wordSpacing) : 0.0f) + info.advance;
-    }
+    });
 }
 
 void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<engine::Vec2> uvs,
@@ -239,21 +245,14 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
     const engine::Vec2 texel = texture ? texture->texelSize() : engine::Vec2{0, 0};
 
     float x = 0;
-    std::size_t slot = 0; // the character's four slots start at 4 × slot
-    for (std::size_t i = 0; i < text.size(); ++slot) {
-        const engine::utf8::Decoded d = decode(text, i);
-        const char32_t c = d.codePoint;
-        i += d.length;
-        if (c == U'\n')
-            continue;
+    forEachCharacter(vertices, uvs, text, [&](char32_t c, engine::Vec3* v, engine::Vec2* uv) {
         const qzBitmapFont::CharInfo* g = bitmapFont.GetCharInfo(int(c));
         if (!g)
-            continue;
+            return;
         const float left = x + float(g->xoffset);
         const float right = left + float(g->width);
         const float top = float(g->yoffset);
         const float bottom = top + float(g->height);
-        engine::Vec3* v = vertices.data() + 4 * slot;
         v[0] = {left, top, 0};
         v[1] = {right, top, 0};
         v[2] = {right, bottom, 0};
@@ -262,7 +261,6 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
         const engine::Vec2 start = texel * engine::Vec2{float(g->x), float(g->y)};
         const engine::Vec2 end =
             texel * engine::Vec2{float(g->x + g->rotatedWidth()), float(g->y + g->rotatedHeight())};
-        engine::Vec2* uv = uvs.data() + 4 * slot;
         if (g->rotated) {
             uv[0] = {end.x, start.y};
             uv[1] = end;
@@ -275,7 +273,7 @@ void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<en
             uv[3] = start;
         }
         x += float(letterSpacing) + (c == U' ' ? float(wordSpacing) : 0.0f) + float(g->xadvance);
-    }
+    });
 }
 
 std::u16string qzTextUtility::FromUtf8(std::string_view utf8) {

@@ -187,6 +187,14 @@ TEST_F(SpriteFontTest, TextsOfTheMaximumLengthOrMoreAreCutWithOneError) {
     }
 }
 
+TEST_F(SpriteFontTest, TheLengthCutNeverSplitsASurrogatePair) {
+    qzSpriteFont& s = loose();
+    // 16,249 letters and one emoji: the cut at 16,250 units would fall inside the emoji.
+    s.text(std::u16string(16249, u'A') + u"\U0001F600");
+    EXPECT_EQ(s.text(), std::u16string(16249, u'A'));
+    EXPECT_EQ(s.vertexCount(), 4 * 16249);
+}
+
 TEST_F(SpriteFontTest, SlotCapacityDoublesAndHalvesInDynamicLayersOnly) {
     struct Step {
         std::u16string text;

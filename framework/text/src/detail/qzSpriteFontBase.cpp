@@ -2,6 +2,7 @@
 #include "framework/text/detail/qzSpriteFontBase.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 
 #include <string>
 
@@ -12,7 +13,11 @@ template <class Base> void qzSpriteFontBase<Base>::text(std::u16string_view valu
         return;
     if (value.size() >= std::size_t(kMaxCharacterCount)) {
         engine::log::error("Too many character on one sprite: " + std::to_string(value.size()), this);
-        value = value.substr(0, std::size_t(kMaxCharacterCount));
+        std::size_t keep = std::size_t(kMaxCharacterCount);
+        // A cut between the two halves of a surrogate pair would leave a lone surrogate.
+        if (engine::utf8::decode(value, keep - 1).length == 2)
+            --keep;
+        value = value.substr(0, keep);
     }
     const std::size_t oldLength = text_.size();
     text_.assign(value);

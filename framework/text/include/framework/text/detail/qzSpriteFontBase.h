@@ -7,8 +7,9 @@
 // layout with the laid-out block's height; customSize always reads true. A text sprite is visible while it
 // is enabled and its font is valid; it draws with the font's texture.
 //
-// Text: a text of kMaxCharacterCount characters or more logs the error "Too many character on one sprite: "
-// followed by its length (with the sprite) and keeps its first kMaxCharacterCount characters.
+// Text: a text of kMaxCharacterCount 16-bit units or more logs the error "Too many character on one
+// sprite: " followed by its length (with the sprite) and keeps its first kMaxCharacterCount units, one
+// fewer when the cut would split a surrogate pair.
 //
 // Fonts: the wrapper (one per sprite) refers to its fonts without owning them. While the component is
 // enabled the sprite's OnFontTextureRebuilt is registered with the wrapper, which puts it on the dynamic
