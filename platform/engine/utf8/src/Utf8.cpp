@@ -109,13 +109,19 @@ std::string sanitize(std::string_view bytes) {
 
 std::size_t count(std::string_view bytes) {
     std::size_t n = 0;
-    walk(bytes, [&](const Decoded&, std::size_t) { return ++n, true; });
+    walk(bytes, [&](const Decoded&, std::size_t) {
+        ++n;
+        return true;
+    });
     return n;
 }
 
 std::size_t count(std::u16string_view units) {
     std::size_t n = 0;
-    walk(units, [&](const Decoded&, std::size_t) { return ++n, true; });
+    walk(units, [&](const Decoded&, std::size_t) {
+        ++n;
+        return true;
+    });
     return n;
 }
 
@@ -144,7 +150,10 @@ std::size_t fitBytes(std::string_view bytes, std::size_t maxBytes) {
 void popBack(std::string& text) {
     // From the front, so the tail loses exactly what count counts as its last code point.
     std::size_t last = 0;
-    walk(std::string_view(text), [&](const Decoded&, std::size_t at) { return last = at, true; });
+    walk(std::string_view(text), [&](const Decoded&, std::size_t at) {
+        last = at;
+        return true;
+    });
     text.resize(last);
 }
 
@@ -183,14 +192,20 @@ void append(std::u16string& out, char32_t c) {
 std::u32string toUtf32(std::string_view bytes) {
     std::u32string out;
     out.reserve(bytes.size());
-    walk(bytes, [&](const Decoded& d, std::size_t) { return out += d.codePoint, true; });
+    walk(bytes, [&](const Decoded& d, std::size_t) {
+        out += d.codePoint;
+        return true;
+    });
     return out;
 }
 
 std::u16string toUtf16(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
-    walk(bytes, [&](const Decoded& d, std::size_t) { return append(out, d.codePoint), true; });
+    walk(bytes, [&](const Decoded& d, std::size_t) {
+        append(out, d.codePoint);
+        return true;
+    });
     return out;
 }
 

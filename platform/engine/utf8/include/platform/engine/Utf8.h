@@ -1,13 +1,16 @@
-// Utf8.h — the one place where text bytes become characters: decoding, checking, counting, cutting and
-// encoding UTF-8, and reading the 16-bit code units the framework keeps its text in.
+// Utf8.h — the one place where text bytes become characters: decoding, counting, cutting and encoding
+// UTF-8, and reading the 16-bit units the framework keeps its text in.
 //
-// Policy for bad input, everywhere below: every maximal ill-formed subpart reads as one U+FFFD. A subpart
-// is the longest start of a sequence that could still have become well formed; the byte that breaks it
-// starts the next read. So a stray continuation byte, a byte that can never appear (C0, C1, F5…FF), and a
-// lead whose second byte rules out every valid value (over-long forms E0 80…9F and F0 80…8F, surrogates
-// ED A0…BF, values above U+10FFFF from F4 90…BF) are one U+FFFD each byte; a sequence cut short after a
-// fitting start ("\xF0\x9F\x98" then something else, or the end) is one U+FFFD for all its bytes.
-// Examples: E0 80 → 2, ED A0 80 → 3, C0 AF → 2, F5 → 1, F0 9F 98 → 1, E2 82 → 1.
+// Policy for bad input, everywhere below ("substitution of maximal subparts"): each maximal ill-formed
+// subpart reads as one U+FFFD. A subpart is the longest start of a sequence that could still have become
+// well formed; the byte that breaks it starts the next read. So:
+//   - a byte that starts nothing (a stray continuation 80…BF, C0, C1, F5…FF) is one U+FFFD;
+//   - a lead whose next byte rules out every value it could make is one U+FFFD, and that next byte is read
+//     again on its own: over-long forms (E0 80…9F, F0 80…8F), surrogates (ED A0…BF) and values above
+//     U+10FFFF (F4 90…BF) therefore give one U+FFFD per byte;
+//   - a sequence cut short after a fitting start (by another byte or the end) is one U+FFFD for all of it.
+// Examples, bytes → replacements: E0 80 → 2, ED A0 80 → 3, C0 AF → 2, F0 80 80 → 3, F5 → 1,
+// F0 9F 98 → 1, E2 82 → 1.
 // In 16-bit text a high surrogate followed by a low one is one code point; any other surrogate is U+FFFD,
 // and so is a surrogate or a value above U+10FFFF in 32-bit text.
 //
