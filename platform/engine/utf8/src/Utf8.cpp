@@ -48,6 +48,15 @@ template <class Text, class Fn> void walk(Text text, Fn&& fn) {
     }
 }
 
+template <class Text> std::size_t codePointsIn(Text text) {
+    std::size_t n = 0;
+    walk(text, [&](const Decoded&, std::size_t) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
 } // namespace
 
 Decoded decode(std::string_view bytes, std::size_t at) {
@@ -108,21 +117,11 @@ std::string sanitize(std::string_view bytes) {
 }
 
 std::size_t count(std::string_view bytes) {
-    std::size_t n = 0;
-    walk(bytes, [&](const Decoded&, std::size_t) {
-        ++n;
-        return true;
-    });
-    return n;
+    return codePointsIn(bytes);
 }
 
 std::size_t count(std::u16string_view units) {
-    std::size_t n = 0;
-    walk(units, [&](const Decoded&, std::size_t) {
-        ++n;
-        return true;
-    });
-    return n;
+    return codePointsIn(units);
 }
 
 std::size_t prefixBytes(std::string_view bytes, std::size_t codePoints) {
