@@ -3,6 +3,9 @@
 #include "platform/engine/Types.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -42,6 +45,36 @@ TEST(Ref, ReadsAsNoneOnceTheTargetDies) {
     EXPECT_FALSE(a);
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(a.id(), id); // identity survives for hashing and ordering
+}
+
+TEST(Ref, EqualRefsHashEqualSoUnorderedContainersAgreeWithEquality) {
+    auto a = std::make_unique<Texture2D>(2, 2, "a");
+    auto b = std::make_unique<Texture2D>(2, 2, "b");
+    Ref<Texture2D> ra(*a), rb(*b), again(*a);
+    std::hash<Ref<Texture2D>> hash;
+    EXPECT_EQ(hash(ra), hash(again));
+
+    std::unordered_set<Ref<Texture2D>> live{ra, rb, again};
+    EXPECT_EQ(live.size(), 2u);
+    EXPECT_EQ(live.count(Ref<Texture2D>(*a)), 1u);
+    EXPECT_EQ(live.count(Ref<Texture2D>()), 0u);
+
+    a.reset();
+    b.reset();
+    // Both dead refs now equal none, and each other; so must their hashes.
+    ASSERT_EQ(ra, rb);
+    ASSERT_EQ(ra, Ref<Texture2D>());
+    EXPECT_EQ(hash(ra), hash(rb));
+    EXPECT_EQ(hash(ra), hash(Ref<Texture2D>()));
+
+    std::unordered_set<Ref<Texture2D>> dead{ra, rb, Ref<Texture2D>()};
+    EXPECT_EQ(dead.size(), 1u);
+    std::unordered_map<Ref<Texture2D>, int> scores;
+    scores[ra] = 1;
+    scores[rb] += 1;
+    scores[nullptr] += 1;
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores.begin()->second, 3);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 //
 // Liveness: a Ref reads as none (null) from the moment its target is destroyed; a target that is only
 // scheduled for destruction (World::destroy) stays alive until the end of the frame. Two refs are equal when
-// they name the same live target; every ref to a destroyed target equals none.
+// they name the same live target; every ref to a destroyed target equals none, and hashes as none does. So a
+// ref kept as a key of an unordered container changes its hash when its target dies: take such keys out
+// before, or sweep them by iterator (std::erase_if).
 #pragma once
 
 #include "platform/engine/Flags.h"
@@ -108,8 +110,9 @@ private:
 
 } // namespace engine
 
+// Agrees with ==: a live target hashes by its id, none and every dead ref alike.
 template <class T> struct std::hash<engine::Ref<T>> {
     std::size_t operator()(const engine::Ref<T>& r) const noexcept {
-        return std::hash<engine::InstanceId>{}(r.id());
+        return std::hash<engine::InstanceId>{}(r ? r.id() : 0);
     }
 };
