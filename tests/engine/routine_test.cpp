@@ -177,6 +177,78 @@ TEST_F(Routines, WaitUntilChecksFromTheNextFrame) {
     EXPECT_EQ(frames, 1);
 }
 
+// Starts, in one chosen hook of the frame it is told, a routine that waits one frame and notes the frame
+// it resumed in.
+class FrameWaiter : public Component {
+public:
+    enum class From { Start, Update, AfterUpdate, OnGui, ARoutine, EndOfFrame };
+    From from = From::Start;
+    std::int64_t startFrame = 0;         // the frame to start it in (Start ignores it)
+    std::vector<std::int64_t> resumedIn; // frame counts
+    std::int64_t startedIn = -1;
+
+protected:
+    void Start() override { maybe(From::Start, true); }
+    void Update() override {
+        maybe(From::Update);
+        if (from == From::ARoutine || from == From::EndOfFrame)
+            maybeOuter();
+    }
+    void AfterUpdate() override { maybe(From::AfterUpdate); }
+    void OnGui(Gui&) override { maybe(From::OnGui); }
+
+private:
+    std::int64_t frame() const { return world().time().frameCount; }
+    Routine waitOne() {
+        co_await nextFrame();
+        resumedIn.push_back(frame());
+    }
+    void launch() {
+        startedIn = frame();
+        startRoutine(waitOne());
+    }
+    void maybe(From hook, bool anyFrame = false) {
+        if (from == hook && startedIn < 0 && (anyFrame || frame() == startFrame))
+            launch();
+    }
+    // Started in Update; in its own routine phase (or after the GUI pass) it starts the waiting one.
+    void maybeOuter() {
+        if (frame() != startFrame || startedIn >= 0)
+            return;
+        startedIn = -2;
+        startRoutine([](FrameWaiter& self) -> Routine {
+            if (self.from == From::EndOfFrame)
+                co_await endOfFrame();
+            else
+                co_await waitSeconds(0);
+            self.launch();
+        }(*this));
+    }
+};
+
+TEST(RoutineFrames, ANextFrameWaitResumesOnceInTheFollowingFrameWhereverItBegins) {
+    using From = FrameWaiter::From;
+    struct Case {
+        const char* what;
+        From from;
+    };
+    const Case cases[] = {
+        {"Start", From::Start}, {"Update", From::Update},      {"AfterUpdate", From::AfterUpdate},
+        {"OnGui", From::OnGui}, {"a routine", From::ARoutine}, {"end of frame", From::EndOfFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TestWorld kit;
+        kit.step(2);
+        FrameWaiter& w = kit.world().createObject("w").addComponent<FrameWaiter>();
+        w.from = c.from;
+        w.startFrame = 3;
+        kit.step(5);
+        ASSERT_EQ(w.startedIn, 3);
+        EXPECT_EQ(w.resumedIn, (std::vector<std::int64_t>{4}));
+    }
+}
+
 // Counts its own destruction, so a test can see that a routine's frame was freed.
 struct Witness {
     int* destroyed;

@@ -22,6 +22,9 @@ double detail::routineClock() {
 double detail::routineRealClock() {
     return activeClock ? activeClock->unscaledTime : 0.0;
 }
+std::int64_t detail::routineFrame() {
+    return activeClock ? activeClock->frameCount : 0;
+}
 
 World::World() : settings_(Settings::inMemory()) {}
 
@@ -495,8 +498,10 @@ void World::resumeRoutines(bool endOfFramePass) {
         bool ready = false;
         switch (p.wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame:
             ready = !endOfFramePass;
+            break;
+        case WaitKind::NextFrame:
+            ready = !endOfFramePass && time_.frameCount > p.frame;
             break;
         case WaitKind::EndOfFrame:
             ready = endOfFramePass;
@@ -508,7 +513,7 @@ void World::resumeRoutines(bool endOfFramePass) {
             ready = !endOfFramePass && time_.unscaledTime >= p.until;
             break;
         case WaitKind::Until:
-            if (!endOfFramePass) {
+            if (!endOfFramePass && time_.frameCount > p.frame) {
                 try {
                     ready = !p.predicate || p.predicate();
                 } catch (...) {

@@ -31,6 +31,7 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double until = 0;                // clock value at which a seconds wait ends
+        std::int64_t frame = 0;          // the frame a wait began in: frame waits end in a later one
         std::function<bool()> predicate; // for WaitKind::Until
         std::exception_ptr failure;
 
@@ -76,8 +77,9 @@ using RoutineId = std::uint64_t;
 
 namespace detail {
 // The clocks a seconds wait measures against; the world keeps them current.
-double routineClock();     // game time: the engine's scaled time since start
-double routineRealClock(); // unscaled time since start
+double routineClock();       // game time: the engine's scaled time since start
+double routineRealClock();   // unscaled time since start
+std::int64_t routineFrame(); // the frame count of the world that is stepping or starting a routine
 
 struct WaitAwaiter {
     WaitKind kind;
@@ -91,6 +93,7 @@ struct WaitAwaiter {
         p.until = kind == WaitKind::Seconds       ? routineClock() + seconds
                   : kind == WaitKind::RealSeconds ? routineRealClock() + seconds
                                                   : 0.0;
+        p.frame = routineFrame();
         p.predicate = std::move(predicate);
     }
     void await_resume() const noexcept {}
@@ -105,7 +108,7 @@ inline detail::WaitAwaiter waitSeconds(double seconds) {
 inline detail::WaitAwaiter waitRealSeconds(double seconds) {
     return {WaitKind::RealSeconds, seconds, {}};
 }
-// Resumes in the next frame's routine phase.
+// Resumes in the next frame's routine phase, wherever the wait begins (Start, Update, a routine, OnGui, …).
 inline detail::WaitAwaiter nextFrame() {
     return {WaitKind::NextFrame, 0, {}};
 }
