@@ -7,6 +7,7 @@
 #include "platform/engine/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace engine {
@@ -400,7 +401,7 @@ void World::setScreenSize(int width, int height) {
 }
 
 void World::setTimeScale(float scale) {
-    time_.timeScale = std::clamp(scale, 0.0f, 100.0f);
+    time_.timeScale = std::isnan(scale) ? 0.0f : std::clamp(scale, 0.0f, 100.0f);
 }
 
 // ---------------------------------------------------------------- routines and delayed calls
@@ -555,7 +556,8 @@ void World::step(float dt) {
     if (quitDone_)
         return;
     activeClock = &time_;
-    dt = std::max(dt, 0.0f);
+    if (!(dt > 0) || !std::isfinite(dt))
+        dt = 0; // a bad measurement must not poison every clock
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.smoothDeltaTime = time_.frameCount == 0

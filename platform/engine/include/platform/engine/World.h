@@ -111,10 +111,11 @@ public:
     }
 
     // ---- the frame
-    // Runs one whole frame that lasts `dt` seconds of unscaled time.
+    // Runs one whole frame that lasts `dt` seconds of unscaled time; a negative or non-finite dt counts as
+    // 0, so no clock ever turns NaN or infinite.
     void step(float dt);
     const Time& time() const { return time_; }
-    void setTimeScale(float scale); // clamped to 0…100
+    void setTimeScale(float scale); // clamped to 0…100; NaN gives 0
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     // The window's drawable size in pixels.
