@@ -262,6 +262,7 @@ TEST(Program, TheSameScriptedRunGivesTheSameBytes) {
     // The script's events reached the game, in the engine's conventions.
     std::vector<std::string> log = lines(a.log);
     auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_TRUE(has("info demo: platform Desktop (desktop)")) << a.log;
     EXPECT_TRUE(has("info demo: press at 100 200")) << a.log;
     EXPECT_TRUE(has("info demo: release at 100 200")) << a.log;
     EXPECT_TRUE(has("info demo: key Escape")) << a.log;

@@ -200,8 +200,10 @@ TEST(OpenUrl, WithoutAnOpenerLogsAndOpensNothing) {
 TEST(Device, DefaultsAndSettableState) {
     Device device;
     EXPECT_EQ(device.modelName(), "Desktop");
-    EXPECT_EQ(device.platform(), Platform::LinuxPlayer);
-    EXPECT_EQ(device.platformName(), "LinuxPlayer");
+    EXPECT_EQ(device.platform(), Platform::Desktop);
+    EXPECT_EQ(device.platformName(), "Desktop");
+    EXPECT_TRUE(device.isDesktop());
+    EXPECT_TRUE(device.isPlaying());
     EXPECT_FALSE(device.screenSleepNever());
     EXPECT_FALSE(device.fullScreen());
 
@@ -216,21 +218,27 @@ TEST(Device, DefaultsAndSettableState) {
     EXPECT_TRUE(device.fullScreen());
 }
 
-TEST(Device, PlatformNames) {
+TEST(Device, PlatformNamesAndWhichAreDesktops) {
     struct Case {
         Platform platform;
         const char* name;
+        bool desktop;
     };
     const Case cases[] = {
-        {Platform::Android, "Android"},
-        {Platform::IPhone, "IPhone"},
-        {Platform::WindowsEditor, "WindowsEditor"},
-        {Platform::MacEditor, "MacEditor"},
-        {Platform::LinuxPlayer, "LinuxPlayer"},
-        {Platform::Other, "Other"},
+        {Platform::Android, "Android", false},
+        {Platform::IPhone, "IPhone", false},
+        {Platform::WindowsEditor, "WindowsEditor", true},
+        {Platform::MacEditor, "MacEditor", true},
+        {Platform::Desktop, "Desktop", true},
+        {Platform::Other, "Other", false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(platformName(c.platform), c.name);
+        EXPECT_EQ(isDesktopPlatform(c.platform), c.desktop) << c.name;
+        Device device;
+        device.setPlatform(c.platform);
+        EXPECT_EQ(device.isDesktop(), c.desktop) << c.name;
+    }
 }
 
 } // namespace

@@ -380,5 +380,21 @@ TEST_F(Lifecycle, QuitCallsEveryComponentThenStops) {
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(Lifecycle, TheApplicationPlaysFromTheFirstCreationUntilQuitHasCompleted) {
+    Journal playing;
+    auto note = [&](Probe& p) { playing.push_back(p.world().device().isPlaying() ? "playing" : "stopped"); };
+    Probe& p = probe("a"); // made before any frame: its OnCreate has run already
+    note(p);
+    p.onStart = note;
+    p.onUpdate = [&](Probe& self) {
+        note(self);
+        self.world().quit();
+    };
+    kit.step(); // quit completes at the end of this frame
+    EXPECT_EQ(playing, (Journal{"playing", "playing", "playing"}));
+    EXPECT_FALSE(world.device().isPlaying());
+    EXPECT_FALSE(world.running());
+}
+
 } // namespace
 } // namespace engine

@@ -60,7 +60,12 @@ public:
     explicit InputEcho(AudioClip& click) : click_(click) {}
 
 protected:
-    void Start() override { log::info("demo: random " + std::to_string(Random::global().Int(0, 999999))); }
+    void Start() override {
+        log::info("demo: random " + std::to_string(Random::global().Int(0, 999999)));
+        const Device& device = world().device();
+        log::info("demo: platform " + std::string(device.platformName()) +
+                  (device.isDesktop() ? " (desktop)" : ""));
+    }
     void Update() override {
         const Input& input = world().input();
         auto at = [&] {

@@ -159,6 +159,7 @@ int play(const Options& options, const Game& game) {
         engine::World& world = s.world;
         world.setGui(&s.gui);
         world.setSettings(engine::Settings::open(settingsFile(options.dataDir)));
+        world.device().setPlatform(engine::Platform::Desktop); // mouse-driven, whatever system runs it
         world.device().setLanguageOverride(options.language);
         world.device().setUrlOpener(makeUrlOpener());
 

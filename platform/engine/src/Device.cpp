@@ -86,12 +86,17 @@ std::string_view platformName(Platform platform) {
         return "WindowsEditor";
     case Platform::MacEditor:
         return "MacEditor";
-    case Platform::LinuxPlayer:
-        return "LinuxPlayer";
+    case Platform::Desktop:
+        return "Desktop";
     case Platform::Other:
         return "Other";
     }
     return "Other";
+}
+
+bool isDesktopPlatform(Platform platform) {
+    return platform == Platform::WindowsEditor || platform == Platform::MacEditor ||
+           platform == Platform::Desktop;
 }
 
 std::string languageNameFromLocale(std::string_view locale) {

@@ -649,6 +649,7 @@ void World::endOfFrame() {
             if (Component* c = components_[i]; c && c->created_)
                 detail::guarded(c->object(), "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         quitDone_ = true;
+        device_.playing_ = false;
     }
     compact();
 }

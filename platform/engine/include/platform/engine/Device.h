@@ -11,10 +11,13 @@
 
 namespace engine {
 
-enum class Platform { Android, IPhone, WindowsEditor, MacEditor, LinuxPlayer, Other };
+// Desktop is the desktop program (platform/desktop), whatever system it runs on.
+enum class Platform { Android, IPhone, WindowsEditor, MacEditor, Desktop, Other };
 
-// The enumerator's name: "Android", "IPhone", …, "LinuxPlayer", "Other".
+// The enumerator's name: "Android", "IPhone", …, "Desktop", "Other".
 std::string_view platformName(Platform platform);
+// True for the platforms driven by a mouse: the two editors and the desktop program.
+bool isDesktopPlatform(Platform platform);
 
 // The English name of a locale's language: the part before '_', '.', '@' or '-' as an ISO 639-1 code,
 // any case ("ko_KR.UTF-8" → "Korean"). Empty, "C", "POSIX" and unknown codes give "English".
@@ -39,6 +42,12 @@ public:
     Platform platform() const { return platform_; }
     std::string_view platformName() const { return engine::platformName(platform_); }
     void setPlatform(Platform platform) { platform_ = platform; }
+    bool isDesktop() const { return isDesktopPlatform(platform_); }
+
+    // True while the application plays: from the making of its world (creation hooks included, so also
+    // before the first frame) until the world's quit has completed, after every OnApplicationQuit. There is
+    // no edit mode: false means the program is shutting down.
+    bool isPlaying() const { return playing_; }
 
     // Hands an openable address (see isOpenableUrl) to the opener and returns what it returns. Anything
     // else is refused with the warning "Refused to open <url>"; with no opener installed the address is
@@ -54,16 +63,19 @@ public:
     void setFullScreen(bool on) { fullScreen_ = on; }
 
 private:
+    friend class World; // ends the playing state when its quit completes
+
     std::string languageOverride_;
     std::string modelName_ = "Desktop";
 #ifdef __ANDROID__
     Platform platform_ = Platform::Android;
 #else
-    Platform platform_ = Platform::LinuxPlayer;
+    Platform platform_ = Platform::Desktop;
 #endif
     UrlOpener urlOpener_;
     bool screenSleepNever_ = false;
     bool fullScreen_ = false;
+    bool playing_ = true;
 };
 
 } // namespace engine
