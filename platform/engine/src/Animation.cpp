@@ -89,6 +89,19 @@ float AnimationState::length() const {
 
 // ---------------------------------------------------------------- clip management
 
+Animation::Animation(const Animation& other)
+    : Copyable(other), defaultClip_(other.defaultClip_), playAutomatically_(other.playAutomatically_) {
+    for (const auto& s : other.states_) {
+        auto copy = std::make_unique<AnimationState>();
+        copy->name_ = s->name_;
+        copy->clip_ = s->clip_;
+        copy->owned_ = s->owned_;
+        copy->speed = s->speed;
+        copy->wrapMode = s->wrapMode;
+        states_.push_back(std::move(copy)); // bound to the copy's own transforms at its first step
+    }
+}
+
 AnimationState* Animation::addClip(Ref<AnimationClip> clip) {
     if (!clip) {
         log::error("Animation cannot add a missing clip", &object());

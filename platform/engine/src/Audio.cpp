@@ -48,6 +48,10 @@ AudioClip& addAudioClip(World& world, std::string path, std::unique_ptr<AudioCli
 
 // ---------------------------------------------------------------- sources
 
+AudioSource::AudioSource(const AudioSource& other)
+    : Copyable(other), clip_(other.clip_), volume_(other.volume_), mute_(other.mute_), loop_(other.loop_),
+      playOnAwake_(other.playOnAwake_) {}
+
 void AudioSource::setDevice(AudioDevice* device) {
     currentDevice = device;
 }

@@ -1,11 +1,14 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Component::Component(const Component& other) : EngineObject(other, CopyOf{}), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
 
@@ -54,6 +57,10 @@ void Component::stopAllRoutines() {
 }
 
 void Component::invoke(std::string name, double delay, double interval) {
+    if (object_->prototype_) {
+        log::warning("Delayed call " + name + " not made: its object is a template's prototype", object_);
+        return;
+    }
     World& w = world();
     w.invocations_.push_back(
         {this, std::move(name), w.time_.time + std::max(delay, 0.0), std::max(interval, 0.0)});

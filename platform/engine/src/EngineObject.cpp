@@ -12,6 +12,10 @@ EngineObject::EngineObject(std::string name)
     : token_(std::make_shared<detail::LifeToken>(detail::LifeToken{this, nextId++})), name_(std::move(name)) {
 }
 
+EngineObject::EngineObject(const EngineObject& other, CopyOf) : EngineObject(other.name_) {
+    hideFlags_ = other.hideFlags_;
+}
+
 EngineObject::~EngineObject() {
     token_->target = nullptr;
 }

@@ -41,6 +41,8 @@ World::~World() {
             break;
         destroyNow(*root);
     }
+    while (!prototypes_.empty())
+        releasePrototype(prototypes_.begin());
     // Each component stopped its routines as it went; this catches any that teardown hooks started.
     for (RoutineSlot& r : routines_)
         if (r.handle)
@@ -53,14 +55,18 @@ World::~World() {
 // ---------------------------------------------------------------- objects and components
 
 Object& World::createObject(std::string name, Transform* parent) {
-    objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
-    Object& o = *objects_.back();
+    auto& store = prototypeSink_ ? *prototypeSink_ : objects_;
+    store.push_back(std::make_unique<Object>(*this, std::move(name)));
+    Object& o = *store.back();
+    o.prototype_ = prototypeSink_ != nullptr;
     if (parent)
         o.transform().setParent(parent, false);
     return o;
 }
 
 void World::attached(Component& c) {
+    if (c.object().prototype_)
+        return; // never registered, never created
     c.slot_ = components_.size();
     components_.push_back(&c);
     if (!c.object().activeInHierarchy())
@@ -115,6 +121,8 @@ void World::runStarts() {
 }
 
 void World::objectActivityChanged(Object& object) {
+    if (object.prototype_)
+        return;
     bool active = object.activeInHierarchy();
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -249,6 +257,7 @@ void World::keepAcrossScreens(Object& object) {
 // ---------------------------------------------------------------- templates, screens, assets
 
 void World::registerTemplate(std::string path, TemplateBuilder builder) {
+    dropPrototype(path);
     templates_[std::move(path)] = std::move(builder);
 }
 
@@ -409,8 +418,9 @@ void World::setTimeScale(float scale) {
 RoutineId World::startRoutine(Component& owner, Routine routine) {
     if (!routine.valid())
         return 0;
-    if (owner.isDestroying() || !owner.object().activeInHierarchy()) {
-        log::warning("Routine not started: its object is inactive or being destroyed", &owner.object());
+    if (owner.isDestroying() || !owner.object().activeInHierarchy() || owner.object().prototype_) {
+        log::warning("Routine not started: its object is inactive, being destroyed or a template's prototype",
+                     &owner.object());
         return 0;
     }
     activeClock = &time_;

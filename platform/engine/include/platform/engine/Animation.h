@@ -131,9 +131,12 @@ private:
     bool fresh_ = false; // no step since play(): the start point counts as crossed
 };
 
-class Animation : public Component {
+class Animation : public Copyable<Animation> {
 public:
     Animation() = default;
+    // A copy (World::instantiate) takes the clips (shared with the original), the default clip, play
+    // automatically and each state's speed and wrap mode; nothing plays in it until played or started.
+    Animation(const Animation& other);
 
     // Adds a clip under its name, replacing a clip of that name; the first clip added becomes the default.
     // A clip owned elsewhere (a world asset) must outlive its use; a shared one is kept alive here.

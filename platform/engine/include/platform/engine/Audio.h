@@ -76,9 +76,12 @@ public:
     virtual void update(float dt) { (void)dt; }
 };
 
-class AudioSource : public Component {
+class AudioSource : public Copyable<AudioSource> {
 public:
     AudioSource() = default;
+    // A copy (World::instantiate) takes the settings (clip, volume, mute, loop, play on awake), not the
+    // playback: it starts silent and plays on its first enabling when playOnAwake says so.
+    AudioSource(const AudioSource& other);
 
     AudioClip* clip() const { return clip_.get(); }
     // Changing the clip stops what plays.

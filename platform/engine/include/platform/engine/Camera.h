@@ -11,6 +11,7 @@
 //
 // An enabled camera on an active object is listed by World::cameras(); cameras draw in ascending depth,
 // equal depths in the order they were enabled. Subclasses that override OnEnable/OnDisable call these.
+// A copy (World::instantiate) takes every setting.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -30,7 +31,7 @@ enum class CameraClear {
     Nothing,    // keeps colour and depth
 };
 
-class Camera : public Component {
+class Camera : public Copyable<Camera> {
 public:
     bool orthographic = false;
     float orthographicSize = 5;                    // half the view height in world units (orthographic)

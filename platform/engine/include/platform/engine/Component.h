@@ -14,18 +14,35 @@
 // the component or its object is destroyed, after OnDisable.
 //
 // A hook that throws is logged as an error; the frame goes on.
+//
+// Copies (World::instantiate of an object): a component type takes part by deriving from Copyable (below),
+// which makes Component::clone from its copy constructor. The copy constructor copies the type's own fields;
+// the base part (owner, registration, routines, delayed calls, published handlers, which capture `this`)
+// starts empty as in a new component, except the enabled flag, the name and the hide flags. So publish
+// handlers in OnCreate, not in the constructor, or a copy goes without them. A component whose fields
+// point into its own hierarchy overrides remapReferences and re-points them with the CopyMap:
+//   class Follow : public engine::Copyable<Follow> {
+//   public:
+//       engine::Ref<engine::Object> target;
+//   protected:
+//       void remapReferences(const engine::CopyMap& map) override { target = map.remap(target); }
+//   };
+// A type that is not Copyable is left out of copies with a warning.
 #pragma once
 
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Message.h"
 #include "platform/engine/Routine.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
 
+class CopyMap;
 class Object;
 class Transform;
 class World;
@@ -72,6 +89,14 @@ public:
     virtual AfterUpdateOrder afterUpdateOrder() const { return AfterUpdateOrder::Normal; }
 
 protected:
+    // The base part of a copy (see the banner); for copy constructors of component types.
+    Component(const Component& other);
+
+    // A new, unattached component with this one's fields; none when this type cannot be copied.
+    virtual std::unique_ptr<Component> clone() const { return nullptr; }
+    // Runs on a copy once the whole copied hierarchy exists, before its OnCreate.
+    virtual void remapReferences(const CopyMap& map) { (void)map; }
+
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -99,6 +124,22 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool tornDown_ = false; // OnDisable/OnDestroy have run
+};
+
+// Gives a component type clone() by its copy constructor; Base is the type's own base class:
+//   class Spinner : public engine::Copyable<Spinner> { … };
+//   class BoxCollider : public engine::Copyable<BoxCollider, Collider> { … };
+// A type derived further that is not Copyable itself is not copied, rather than cut down to Derived.
+template <class Derived, class Base = Component> class Copyable : public Base {
+public:
+    using Base::Base;
+
+protected:
+    std::unique_ptr<Component> clone() const override {
+        if (typeid(*this) != typeid(Derived))
+            return nullptr;
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
 };
 
 } // namespace engine

@@ -65,6 +65,10 @@ public:
 
 protected:
     explicit EngineObject(std::string name = {});
+    // A new object (its own id and life token) with the other's name and hide flags; for copies of
+    // components (World::instantiate), never for the implicit copy of a whole type.
+    struct CopyOf {};
+    EngineObject(const EngineObject& other, CopyOf);
     void markDestroying() { destroying_ = true; }
 
 private:

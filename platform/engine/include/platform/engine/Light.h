@@ -3,7 +3,7 @@
 //
 // Values are used as they are, except the cone: coneCosine() holds the spot angle to 1…179 degrees, so a
 // bad angle gives a thin or a wide cone, never a degenerate one. The backend uses the first enabled light
-// it finds (World::findObjectOfType<Light>()).
+// it finds (World::findObjectOfType<Light>()). A copy (World::instantiate) takes every setting.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -13,7 +13,7 @@ namespace engine {
 
 enum class LightType { Spot, Point, Directional };
 
-class Light : public Component {
+class Light : public Copyable<Light> {
 public:
     LightType type = LightType::Spot;
     float spotAngle = 30; // the whole cone angle in degrees

@@ -3,7 +3,8 @@
 //
 // Both refer to their mesh and material without owning them (Ref): a destroyed mesh or material reads as
 // none and the renderer draws nothing. A renderer draws only while Component::enabled() on an active object,
-// with a live mesh from a MeshFilter on the same object.
+// with a live mesh from a MeshFilter on the same object. Copies (World::instantiate) share the mesh and
+// material of the original.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -14,12 +15,12 @@
 
 namespace engine {
 
-class MeshFilter : public Component {
+class MeshFilter : public Copyable<MeshFilter> {
 public:
     Ref<Mesh> sharedMesh;
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Copyable<MeshRenderer> {
 public:
     Ref<Material> sharedMaterial;
     bool castShadows = true;

@@ -96,6 +96,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class Component;
 
     void attach(std::unique_ptr<Component> component);
     // Calls fn on this object and its descendants until fn returns false.
@@ -118,6 +119,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keptAcrossScreens_ = false;
+    bool prototype_ = false; // part of a template's prototype (World::templateComponent): never live
     std::vector<std::unique_ptr<Component>> components_;
 };
 

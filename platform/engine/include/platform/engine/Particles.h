@@ -42,10 +42,13 @@ struct ParticleSettings {
     Vec3 gravity{0};         // world units per second², added to every velocity
 };
 
-class ParticleEffect : public Component {
+class ParticleEffect : public Copyable<ParticleEffect> {
 public:
     ParticleEffect() = default;
     explicit ParticleEffect(const ParticleSettings& settings) : settings_(settings) {}
+    // A copy (World::instantiate) takes the settings, no particle and no playback: it plays on its first
+    // enabling when playOnAwake says so.
+    ParticleEffect(const ParticleEffect& other) : Copyable(other), settings_(other.settings_) {}
 
     // Changes take effect from the next step; a larger maxParticles reserves at the next play().
     ParticleSettings& settings() { return settings_; }

@@ -6,7 +6,7 @@
 //
 // An enabled collider on an active object is listed by World::colliders(), in the order enabled; casts
 // skip colliders that are not active and enabled and objects whose layer is not in the mask. Subclasses
-// that override OnEnable/OnDisable call these.
+// that override OnEnable/OnDisable call these. Copies (World::instantiate) take the shape.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -39,7 +39,7 @@ protected:
 // local-to-world matrix applies, parents' shear included. A zero edge makes a flat box that still catches
 // rays crossing its plane (a sprite's (w, h, 0) box); so does a zero scale on one axis. A box flattened
 // on two or three axes, or sheared flat by a turned parent's zero scale, catches nothing.
-class BoxCollider : public Collider {
+class BoxCollider : public Copyable<BoxCollider, Collider> {
 public:
     Vec3 center{0};
     Vec3 size{1}; // negative edges count as their length
@@ -56,7 +56,7 @@ private:
 };
 
 // A sphere around `center` (local units); the radius scales by the largest absolute axis of the lossy scale.
-class SphereCollider : public Collider {
+class SphereCollider : public Copyable<SphereCollider, Collider> {
 public:
     Vec3 center{0};
     float radius = 0.5f;

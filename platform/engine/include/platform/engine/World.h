@@ -18,6 +18,7 @@
 // last one wins; an unknown name logs an error and changes nothing.
 #pragma once
 
+#include "platform/engine/CopyMap.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Gui.h"
 #include "platform/engine/Input.h"
@@ -25,6 +26,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,6 +70,39 @@ public:
     // exists, before this returns; Start runs later. Unknown paths log an error and give none.
     Object* instantiate(std::string_view path);
     Object* instantiate(std::string_view path, Vec3 position, Quat rotation = kIdentityRotation);
+
+    // Copies `original` (an object of this world, live or a template's prototype) with its children,
+    // recursively and in order: name, tag, layer, hide flags, activity, local placement, and every
+    // component that can be copied (see Component.h); one that cannot is left out with a warning and the
+    // copy goes on. Objects and components scheduled for destruction are left out. References among the
+    // copied objects and components are re-pointed at the copy (Component::remapReferences) before the
+    // copy's OnCreate, which runs as for instantiate(path): once the whole copy exists; Start runs later.
+    // The copy is never kept across screens. Under a parent the root keeps the original's local placement
+    // (with worldPositionStays, its world position and rotation); without one it takes the original's world
+    // position and rotation. An object of another world logs an error and gives none.
+    Object* instantiate(const Object& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    // As above, with the root at a world position and rotation.
+    Object* instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Copies the component's object as above; gives the copy's counterpart of the component, none when
+    // that component could not be copied.
+    template <class T>
+    requires std::derived_from<T, Component> T* instantiate(const T& original, Transform* parent = nullptr) {
+        CopyMap map;
+        return copyInPlace(original.object(), parent, false, map) ? map.copyOf(original) : nullptr;
+    }
+
+    // The root of the template's prototype: the template at `path` built once, detached, for reading its
+    // values without making it. It never lives: no hook of its components runs (no OnCreate, OnEnable,
+    // Start, Update, …), no routine or delayed call starts on it, no search finds it, nothing draws it and
+    // objects() leaves it out. It can be copied (instantiate(const Object&)). Built on first use and kept
+    // until the template is registered again or the world goes; pointers into it are valid until then.
+    // Unknown paths log an error and give none, as does a template that asks for its own prototype.
+    const Object* templatePrototype(std::string_view path);
+    // The first component of type T on the prototype's root; none when absent.
+    template <class T> const T* templateComponent(std::string_view path) {
+        const Object* root = templatePrototype(path);
+        return root ? root->getComponent<T>() : nullptr;
+    }
     void registerScreen(std::string name, ScreenBuilder builder);
     void loadScreen(std::string_view name);    // at the end of the frame
     bool loadScreenNow(std::string_view name); // at once; for start-up and tests
@@ -176,6 +211,20 @@ private:
     std::size_t beginBuild();
     void endBuild(std::size_t first);
 
+    // copies and prototypes
+    struct Prototype {
+        std::vector<std::unique_ptr<Object>> objects; // in creation order
+        Object* root = nullptr;                       // none while it is being built
+    };
+    Object* copyInPlace(const Object& original, Transform* parent, bool worldPositionStays, CopyMap& map);
+    // One build: the copy under `parent`, placed by `place`, its references remapped.
+    Object* copyHierarchy(const Object& original, Transform* parent, CopyMap& map,
+                          const std::function<void(Transform&)>& place);
+    Object& copyObject(const Object& original, CopyMap& map, std::vector<Component*>& copies);
+    using Prototypes = std::map<std::string, Prototype, std::less<>>;
+    void dropPrototype(std::string_view path);      // when built
+    void releasePrototype(Prototypes::iterator it); // destroys its objects
+
     // frame phases
     void updatePhase();
     void afterUpdatePhase();
@@ -208,6 +257,8 @@ private:
 
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::map<std::string, ScreenBuilder, std::less<>> screens_;
+    Prototypes prototypes_;
+    std::vector<std::unique_ptr<Object>>* prototypeSink_ = nullptr; // takes new objects while one is built
     std::string screenName_;
     std::string pendingScreen_;
 
