@@ -99,6 +99,7 @@ TEST_F(Copies, KeepComponentsChildrenAndFieldsAndStandApart) {
     Object& row = makeRow();
     int extra = 0;
     row.getComponent<Bubble>()->publish("Extra", [&](const MessageArg&) { ++extra; });
+    row.addComponent<Camera>().setEnabled(false);
     journal.clear();
     Object* copy = world.instantiate(row);
     ASSERT_NE(copy, nullptr);
@@ -114,6 +115,9 @@ TEST_F(Copies, KeepComponentsChildrenAndFieldsAndStandApart) {
     EXPECT_EQ(b->colour, 3);
     EXPECT_EQ(b->label, "first");
     EXPECT_EQ(copy->components().size(), row.components().size());
+    ASSERT_NE(copy->getComponent<Camera>(), nullptr);
+    EXPECT_FALSE(copy->getComponent<Camera>()->enabled()) << "a disabled component stays disabled";
+    EXPECT_TRUE(world.cameras().empty());
 
     // Changing the copy leaves the original alone.
     b->colour = 9;

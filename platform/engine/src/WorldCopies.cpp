@@ -90,7 +90,8 @@ Object& World::copyObject(const Object& original, CopyMap& map, std::vector<Comp
     for (const auto& c : original.components_) {
         if (c->isDestroying())
             continue;
-        std::unique_ptr<Component> clone = c->clone();
+        std::unique_ptr<Component> clone;
+        detail::guarded(original, "a copy", [&] { clone = c->clone(); });
         if (!clone) {
             log::warning("Cannot copy the component " + typeName(*c) + " of " + original.name() +
                              "; the copy goes without it",
