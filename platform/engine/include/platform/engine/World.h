@@ -103,6 +103,7 @@ public:
         const Object* root = templatePrototype(path);
         return root ? root->getComponent<T>() : nullptr;
     }
+
     void registerScreen(std::string name, ScreenBuilder builder);
     void loadScreen(std::string_view name);    // at the end of the frame
     bool loadScreenNow(std::string_view name); // at once; for start-up and tests
