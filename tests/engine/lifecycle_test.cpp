@@ -41,7 +41,11 @@ protected:
             onUpdate(*this);
     }
     void AfterUpdate() override { note("AfterUpdate"); }
-    void OnGui(Gui&) override { note("OnGui"); }
+    // The drawing call; the layout call before it has tests of its own.
+    void OnGui(Gui& g) override {
+        if (g.eventType() == GuiEventType::Repaint)
+            note("OnGui");
+    }
     void OnDestroy() override { note("OnDestroy"); }
     void OnApplicationQuit() override { note("Quit"); }
 

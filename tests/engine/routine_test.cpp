@@ -17,7 +17,10 @@ public:
 protected:
     void Update() override { journal->push_back("Update"); }
     void AfterUpdate() override { journal->push_back("AfterUpdate"); }
-    void OnGui(Gui&) override { journal->push_back("OnGui"); }
+    void OnGui(Gui& g) override {
+        if (g.eventType() == GuiEventType::Repaint)
+            journal->push_back("OnGui");
+    }
 };
 
 class Routines : public ::testing::Test {

@@ -1,6 +1,6 @@
-// The GUI pass drawn with GL: textures tinted over the world (the screen fade), GUI rectangles from the top
-// left with the GUI scale, labels placed by their anchor, measuring, and text fields that edit, limit and
-// scroll.
+// The GUI pass drawn with GL: textures tinted over the world (the screen fade, whole after a scaled
+// component), GUI rectangles from the top left with the GUI scale, areas and toggles, labels placed by
+// their anchor, measuring, and text fields that edit, limit and scroll.
 #include "platform/engine/Object.h"
 #include "platform/engine/Utf8.h"
 #include "support/GlContext.h"
@@ -60,6 +60,31 @@ TEST_F(GlGuiDrawing, AFadeTintsTheWholeScreenTowardsItsColour) {
         for (auto [x, y] :
              {std::pair{0, 0}, std::pair{kSize - 1, kSize - 1}, std::pair{kSize / 2, kSize / 3}})
             EXPECT_TRUE(near(pixel(x, y), expected, 2)) << "at " << x << ", " << y;
+    }
+}
+
+TEST_F(GlGuiDrawing, AFullScreenFadeAfterAHalfScaleComponentCoversTheWindow) {
+    const Color background{0.8f, 0.6f, 0.4f, 1};
+    orthoCamera(world(), background);
+    auto& white = solidTexture(world(), {255, 255, 255, 255});
+    guiScript(world(), [&](engine::Gui& g) {
+        g.scale = {0.5f, 0.5f};
+        g.color = {1, 0, 0, 1};
+        g.drawTexture({0, 0, 16, 16}, white); // 8 × 8 pixels at the top left
+    });
+    guiScript(world(), [&](engine::Gui& g) {
+        g.color = {0, 0, 0, 0.5f};
+        g.drawTexture({0, 0, float(kSize), float(kSize)}, white);
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        this->frame();
+        Color faded{background.r * 0.5f, background.g * 0.5f, background.b * 0.5f, 1};
+        for (auto [x, y] : {std::pair{kSize - 1, kSize - 1}, std::pair{kSize - 1, 0}, std::pair{0, 0},
+                            std::pair{kSize / 2, kSize / 2}, std::pair{kSize - 4, kSize / 2}})
+            EXPECT_TRUE(near(pixel(x, y), faded, 2)) << "at " << x << ", " << y;
+        EXPECT_TRUE(near(pixel(2, kSize - 3), Color{0.5f, 0, 0, 1}, 2)) << "the small red square, faded";
+        EXPECT_TRUE(near(pixel(10, kSize - 3), faded, 2)) << "right of it";
     }
 }
 
@@ -264,6 +289,57 @@ TEST_F(GlGuiText, AFontRebuiltDuringThePassLeavesEarlierTextIntact) {
         differing += !near(crowded[i], alone[i], 8);
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(inkOf(*renderer).empty());
+}
+
+// ---------------------------------------------------------------- layout
+
+using GlGuiLayout = GlTest;
+
+TEST_F(GlGuiLayout, AreasDrawAPanelAndTogglesShowTheirCheck) {
+    const Color background{0.5f, 0.5f, 0.5f, 1};
+    const engine::Rect area{2, 2, 60, 60};
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        freshWorld();
+        orthoCamera(world(), background);
+        float rowTop = 0, rowHeight = 0;
+        guiScript(world(), [&](engine::Gui& g) {
+            rowTop = area.y + engine::Gui::kAreaPadding + g.measure("Debug", g.skin.window).y +
+                     engine::Gui::kSpacing;
+            rowHeight = std::max(engine::Gui::kToggleBox, g.measure("On", g.skin.toggle).y);
+            g.beginArea(area, "Debug");
+            g.toggle(on, "On");
+            g.endArea();
+        });
+        frame();
+        auto at = [&](float guiX, float guiY) { return pixel(int(guiX), kSize - 1 - int(guiY)); };
+        const float pad = engine::Gui::kAreaPadding;
+        // The check box centre: inside the padding, on the row below the title.
+        Color32 check = at(area.x + pad + engine::Gui::kToggleBox / 2, rowTop + rowHeight / 2);
+        if (on)
+            EXPECT_GT(luminance(check), 200) << "a bright check";
+        else
+            EXPECT_LT(luminance(check), 60) << "an empty box";
+        // The panel darkens the area but not what lies outside it.
+        EXPECT_LT(luminance(at(area.xMax() - 3, area.yMax() - 3)), 60);
+        EXPECT_TRUE(near(at(area.xMax() + 1, area.yMax() + 1), background));
+        EXPECT_TRUE(near(at(1, 1), background));
+    }
+}
+
+TEST_F(GlGuiLayout, AClickOnAToggleFlipsIt) {
+    bool on = false;
+    guiScript(world(), [&](engine::Gui& g) {
+        g.beginArea({0, 0, float(kSize), float(kSize)});
+        on = g.toggle(on, "On");
+        g.endArea();
+    });
+    frame();
+    const float pad = engine::Gui::kAreaPadding;
+    kit().tap({pad + 4, float(kSize) - pad - 4}); // screen points run from the bottom left
+    EXPECT_TRUE(on);
+    kit().tap({pad + 4, 4});
+    EXPECT_TRUE(on) << "far below it";
 }
 
 // ---------------------------------------------------------------- text fields

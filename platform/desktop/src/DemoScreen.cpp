@@ -102,20 +102,18 @@ private:
     std::string text_;
 };
 
-// A black veil over the whole screen that clears by the frame time in each GUI pass.
+// A black veil over the whole screen that clears by the frame time, once per frame: it has no layout pass.
 class FadeIn : public Component {
 public:
-    explicit FadeIn(Texture2D& white) : white_(white) {}
+    explicit FadeIn(Texture2D& white) : white_(white) { useGuiLayout = false; }
 
 protected:
     void OnGui(Gui& gui) override {
         if (opacity_ <= 0 || !white_)
             return;
-        Color tint = gui.color;
         gui.color = {0, 0, 0, opacity_};
         Vec2 screen = world().screenSize();
-        gui.drawTexture({0, 0, screen.x / gui.scale.x, screen.y / gui.scale.y}, *white_);
-        gui.color = tint;
+        gui.drawTexture({0, 0, screen.x, screen.y}, *white_);
         opacity_ -= world().time().deltaTime;
     }
 

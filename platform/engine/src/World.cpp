@@ -631,10 +631,22 @@ void World::afterUpdatePhase() {
 
 void World::guiPhase() {
     Gui& g = *gui_;
+    Vec2 pointer = input_.pointer();
+    g.setFrame(
+        {screenSize_, {pointer.x, screenSize_.y - pointer.y}, input_.buttonDown(0), input_.buttonUp(0)});
     g.beginPass();
-    for (std::size_t i = 0; i < components_.size(); ++i)
+    auto run = [&](Component& c, GuiEventType event) {
+        g.beginComponent(c.instanceId(), event);
+        detail::guarded(c.object(), "OnGui", [&] { c.OnGui(g); });
+        g.endComponent();
+    };
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (Component* c = components_[i]; c && c->live_ && c->started_ && c->useGuiLayout)
+            run(*c, GuiEventType::Layout);
+        // Read again: the Layout pass may have disabled or destroyed it.
         if (Component* c = components_[i]; c && c->live_ && c->started_)
-            detail::guarded(c->object(), "OnGui", [&] { c->OnGui(g); });
+            run(*c, GuiEventType::Repaint);
+    }
     g.endPass();
 }
 

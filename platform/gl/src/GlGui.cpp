@@ -19,6 +19,7 @@ constexpr float kFieldPadding = 4; // pixels between the field's edge and its te
 constexpr float kFieldBorder = 1;  // pixels
 constexpr Color kFieldFill{0.08f, 0.08f, 0.1f, 0.85f};
 constexpr Color kFieldEdge{0.6f, 0.6f, 0.65f, 1.0f};
+constexpr float kCheckInset = 3; // GUI units between a toggle's box and its check
 constexpr Rect kWholeTexture{0, 0, 1, 1};
 
 Color operator*(const Color& a, const Color& b) {
@@ -110,10 +111,6 @@ engine::Font* GlGui::font() const {
     return font_.get();
 }
 
-Rect GlGui::toPixels(const Rect& r) const {
-    return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
-}
-
 int GlGui::pixelSize(int fontSize) const {
     int size = fontSize > 0 ? fontSize : engine::Font::kDefaultSize;
     return std::max(1, int(std::lround(float(size) * scale.y)));
@@ -140,7 +137,7 @@ std::vector<GlGui::Line> GlGui::layoutLines(std::u32string_view text, int size) 
     return out;
 }
 
-void GlGui::drawTexture(const Rect& rect, const engine::Texture2D& texture) {
+void GlGui::paintTexture(const Rect& rect, const engine::Texture2D& texture) {
     Op op;
     op.rect = toPixels(rect);
     op.color = engine::toColor32(color);
@@ -149,7 +146,7 @@ void GlGui::drawTexture(const Rect& rect, const engine::Texture2D& texture) {
     finished_ = false;
 }
 
-void GlGui::label(const Rect& rect, std::string_view text, const engine::GuiStyle& style) {
+void GlGui::paintLabel(const Rect& rect, std::string_view text, const engine::GuiStyle& style) {
     engine::Font* f = font();
     if (!f || text.empty())
         return;
@@ -179,7 +176,7 @@ void GlGui::label(const Rect& rect, std::string_view text, const engine::GuiStyl
     finished_ = false;
 }
 
-std::string GlGui::textField(const Rect& rect, std::string_view text, int maxLength) {
+std::string GlGui::paintTextField(const Rect& rect, std::string_view text, int maxLength) {
     std::size_t limit = maxLength > 0 ? std::size_t(maxLength) : std::string::npos;
     std::string out(text.substr(0, engine::utf8::prefixBytes(text, limit)));
     if (!fieldTaken_) {
@@ -206,19 +203,7 @@ std::string GlGui::textField(const Rect& rect, std::string_view text, int maxLen
     }
 
     Rect r = toPixels(rect);
-    auto box = [&](const Rect& pixels, const Color& c) {
-        Op op;
-        op.rect = pixels;
-        op.color = engine::toColor32(c * color);
-        op.white = true;
-        ops_.push_back(std::move(op));
-    };
-    box(r, kFieldFill);
-    box({r.x, r.y, r.width, kFieldBorder}, kFieldEdge);
-    box({r.x, r.yMax() - kFieldBorder, r.width, kFieldBorder}, kFieldEdge);
-    box({r.x, r.y, kFieldBorder, r.height}, kFieldEdge);
-    box({r.xMax() - kFieldBorder, r.y, kFieldBorder, r.height}, kFieldEdge);
-    finished_ = false;
+    addPanel(r, kFieldFill, kFieldEdge);
 
     engine::Font* f = font();
     if (!f)
@@ -258,6 +243,46 @@ std::string GlGui::textField(const Rect& rect, std::string_view text, int maxLen
     caret.clip = clip;
     ops_.push_back(std::move(caret));
     return out;
+}
+
+void GlGui::addWhite(const Rect& pixels, const Color& c) {
+    Op op;
+    op.rect = pixels;
+    op.color = engine::toColor32(c * color);
+    op.white = true;
+    ops_.push_back(std::move(op));
+    finished_ = false;
+}
+
+void GlGui::addPanel(const Rect& r, const Color& fill, const Color& edge) {
+    addWhite(r, fill);
+    addWhite({r.x, r.y, r.width, kFieldBorder}, edge);
+    addWhite({r.x, r.yMax() - kFieldBorder, r.width, kFieldBorder}, edge);
+    addWhite({r.x, r.y, kFieldBorder, r.height}, edge);
+    addWhite({r.xMax() - kFieldBorder, r.y, kFieldBorder, r.height}, edge);
+}
+
+void GlGui::paintBox(const Rect& rect, std::string_view title, const engine::GuiStyle& titleStyle) {
+    addPanel(toPixels(rect), kFieldFill, kFieldEdge);
+    if (title.empty())
+        return;
+    // Where the automatic layout leaves room for it: inside the padding, one text line high.
+    const float pad = kAreaPadding;
+    paintLabel({rect.x + pad, rect.y + pad, rect.width - 2 * pad, measure(title, titleStyle).y}, title,
+               titleStyle);
+}
+
+void GlGui::paintToggle(const Rect& rect, bool on, std::string_view text, const engine::GuiStyle& style) {
+    float side = std::min(kToggleBox, rect.height);
+    Rect box = toPixels({rect.x, rect.y + (rect.height - side) * 0.5f, side, side});
+    addPanel(box, kFieldFill, kFieldEdge);
+    if (on) {
+        float inset = std::max(kCheckInset * std::min(scale.x, scale.y), kFieldBorder + 1);
+        addWhite({box.x + inset, box.y + inset, box.width - 2 * inset, box.height - 2 * inset},
+                 style.textColor);
+    }
+    float textX = side + kToggleGap;
+    paintLabel({rect.x + textX, rect.y, rect.width - textX, rect.height}, text, style);
 }
 
 engine::Vec2 GlGui::measure(std::string_view text, const engine::GuiStyle& style) const {

@@ -10,7 +10,8 @@
 // itself starts disabled. OnEnable/OnDisable follow the component's enabled flag together with its
 // object's activity. Start runs once, before the first Update, never inside the call that made the
 // component; a component made during a frame starts before that frame's next phase and first updates in
-// the next frame. Update, AfterUpdate and OnGui run only while enabled and active. OnDestroy runs when
+// the next frame. Update, AfterUpdate and OnGui run only while enabled and active; OnGui runs once or twice
+// a frame (see useGuiLayout and Gui.h). OnDestroy runs when
 // the component or its object is destroyed, after OnDisable.
 //
 // A hook that throws is logged as an error; the frame goes on.
@@ -87,6 +88,10 @@ public:
     bool isInvoking(std::string_view name) const;
 
     virtual AfterUpdateOrder afterUpdateOrder() const { return AfterUpdateOrder::Normal; }
+
+    // On: each frame's OnGui runs a Layout pass before the Repaint pass, so automatic layout can measure
+    // before it draws. Off: the Repaint pass only, for a component that draws at given rectangles.
+    bool useGuiLayout = true;
 
 protected:
     // The base part of a copy (see the banner); for copy constructors of component types.

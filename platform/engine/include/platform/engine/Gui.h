@@ -1,14 +1,43 @@
 // Gui.h — the immediate-mode GUI pass as an interface.
 //
-// The world runs exactly one GUI pass per frame, after drawing: every enabled, started component gets
-// OnGui(Gui&). So anything that advances "per GUI pass" by the frame time advances once per frame.
-// Coordinates are GUI units: pixels with (0, 0) at the top left and y down, multiplied by the GUI matrix.
+// Once per frame, after drawing, the world runs the GUI pass over every enabled, started component. A
+// component whose useGuiLayout is on (the default) gets OnGui twice: first with eventType() Layout, in
+// which layout calls only measure and nothing draws or takes the pointer, then with Repaint, in which
+// everything draws and controls take the pointer. With useGuiLayout off it gets the Repaint call only.
+// So state that advances by the frame time belongs to the Repaint call (or to Update): it runs once per
+// frame either way.
+//
+// Every OnGui call starts from the defaults: white tint, scale (1, 1) and the default skin. What one
+// component sets reaches neither the next component nor its own next call.
+//
+// Coordinates are GUI units: pixels with (0, 0) at the top left and y down, multiplied by the GUI matrix
+// (`scale`).
+//
+// Automatic layout, in GUI units:
+//   gui.beginArea(rect, "Title"); // a box at rect with its title on top; items flow down inside it
+//   gui.label("Hello");           // a row as high as its text, as wide as the area
+//   gui.beginHorizontal();        // a row whose items go side by side
+//   gui.space(5);                 // fixed space along the group's direction
+//   on = gui.toggle(on, "Show");  // a check box and its text; returns the new value
+//   gui.flexibleSpace();          // an equal share of what the group has left over
+//   gui.endHorizontal();
+//   gui.endArea();
+// Items sit kAreaPadding inside an area (below its title, when it has one) and kSpacing apart; an
+// explicit space takes the place of that spacing. A row is as high as its tallest item. Outside any area,
+// items flow down from the top left of the screen. Flexible space is sized by the Layout pass; without it
+// (useGuiLayout off) it has no size. Groups left open at the end of an OnGui are closed and logged.
+//
+// Controls: a toggle flips when the primary pointer goes down on it and comes up on it again, in one frame
+// or several. A control is known by its place in its component's OnGui (the n-th control), which is how a
+// press is followed across frames. The world gives the pointer (setFrame) before each pass.
+//
 // The desktop draws with OpenGL; HeadlessGui records the calls so tests can read them.
 #pragma once
 
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Types.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +58,11 @@ enum class TextAnchor {
     LowerRight
 };
 
+enum class GuiEventType {
+    Layout,  // measuring only: nothing draws, controls return their value unchanged
+    Repaint, // drawing and pointer handling
+};
+
 struct GuiStyle {
     Color textColor = Color::white();
     int fontSize = 14; // pixels
@@ -37,12 +71,26 @@ struct GuiStyle {
 
 struct GuiSkin {
     GuiStyle label;
-    GuiStyle window;
+    GuiStyle window{Color::white(), 14, TextAnchor::UpperCenter}; // area and box titles
     GuiStyle textField;
+    GuiStyle toggle{Color::white(), 14, TextAnchor::MiddleLeft};
+};
+
+// What the GUI needs to know of the frame, in GUI pixels (origin top left, y down).
+struct GuiFrame {
+    Vec2 screenSize{0};
+    Vec2 pointer{-1, -1};
+    bool pointerDown = false; // the primary pointer went down this frame
+    bool pointerUp = false;   // and came up this frame
 };
 
 class Gui {
 public:
+    static constexpr float kAreaPadding = 6; // GUI units between an area's edge and its items
+    static constexpr float kSpacing = 2;     // between neighbouring items of a group
+    static constexpr float kToggleBox = 14;  // side of a toggle's check box
+    static constexpr float kToggleGap = 4;   // between the check box and the toggle's text
+
     virtual ~Gui() = default;
 
     // The tint multiplies every following draw until changed.
@@ -51,34 +99,107 @@ public:
     Vec2 scale{1, 1};
     GuiSkin skin;
 
-    virtual void drawTexture(const Rect& rect, const Texture2D& texture) = 0;
-    virtual void label(const Rect& rect, std::string_view text, const GuiStyle& style) = 0;
+    GuiEventType eventType() const { return event_; }
+
+    // ---- at given rectangles; nothing draws in the Layout pass
+    void drawTexture(const Rect& rect, const Texture2D& texture);
+    void label(const Rect& rect, std::string_view text, const GuiStyle& style);
     void label(const Rect& rect, std::string_view text) { label(rect, text, skin.label); }
-    // A one-line field: returns the text after this frame's typing, at most maxLength characters.
-    virtual std::string textField(const Rect& rect, std::string_view text, int maxLength) = 0;
+    // A panel; a non-empty title is drawn in skin.window at its top.
+    void box(const Rect& rect, std::string_view title = {});
+    // A check box at the left of rect with the text after it, in skin.toggle; returns the new value.
+    bool toggle(const Rect& rect, bool value, std::string_view text);
+    // A one-line field: returns the text after this frame's typing, at most maxLength characters. The
+    // Layout pass returns the text as given and takes no typing.
+    std::string textField(const Rect& rect, std::string_view text, int maxLength);
     // Size of `text` in `style`, in GUI units.
     virtual Vec2 measure(std::string_view text, const GuiStyle& style) const = 0;
 
-    // Called by the world around the pass.
+    // ---- automatic layout (see the banner)
+    void beginArea(const Rect& rect, std::string_view title = {});
+    void endArea();
+    void beginHorizontal();
+    void endHorizontal();
+    void space(float units);
+    void flexibleSpace();
+    void label(std::string_view text) { label(text, skin.label); }
+    void label(std::string_view text, const GuiStyle& style);
+    bool toggle(bool value, std::string_view text);
+
+    // ---- called by the world around the pass and around each OnGui call
+    void setFrame(const GuiFrame& frame);
+    const GuiFrame& frame() const { return frame_; }
+    // `owner` tells components apart (their instance id). Resets tint, scale and skin.
+    void beginComponent(std::uint64_t owner, GuiEventType event);
+    void endComponent();
     virtual void beginPass() {}
     virtual void endPass() {}
+
+protected:
+    Rect toPixels(const Rect& r) const {
+        return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
+    }
+
+    // What each backend draws, in GUI units; called in the Repaint pass only.
+    virtual void paintTexture(const Rect& rect, const Texture2D& texture) = 0;
+    virtual void paintLabel(const Rect& rect, std::string_view text, const GuiStyle& style) = 0;
+    virtual void paintBox(const Rect& rect, std::string_view title, const GuiStyle& titleStyle) = 0;
+    virtual void paintToggle(const Rect& rect, bool on, std::string_view text, const GuiStyle& style) = 0;
+    virtual std::string paintTextField(const Rect& rect, std::string_view text, int maxLength) = 0;
+
+private:
+    enum class GroupKind { Root, Area, Horizontal };
+    struct Group {
+        GroupKind kind;
+        Rect rect;           // what the group may fill, GUI units
+        float cursor = 0;    // along the group's direction, from the rect's start
+        float cross = 0;     // the largest item across that direction
+        bool spaced = false; // the next item keeps kSpacing from the last one
+        int flexible = 0;    // flexible spaces seen
+        float flex = 0;      // size of each, from the Layout pass
+        std::size_t record = 0;
+    };
+    // Per group of the last Layout pass, in the order opened.
+    struct Measured {
+        float flexSize = 0;
+    };
+
+    Group& current();
+    void openGroup(GroupKind kind, const Rect& rect);
+    void closeGroup();
+    bool closeExpected(GroupKind kind, const char* call);
+    // The next item's rectangle in the current group, for an item of `size`.
+    Rect place(Vec2 size);
+    Rect nextSlot(const Group& g, Vec2 size) const;
+    void advance(float units);
+
+    GuiFrame frame_;
+    GuiEventType event_ = GuiEventType::Repaint;
+    std::uint64_t owner_ = 0;
+    int controls_ = 0; // controls met in the current OnGui call
+
+    bool hot_ = false; // a control holds the pointer's press
+    std::uint64_t hotOwner_ = 0;
+    int hotControl_ = 0;
+
+    std::vector<Group> groups_;
+    std::vector<Measured> measured_;
+    std::uint64_t measuredOwner_ = 0; // whose Layout pass measured_ holds; 0 for none
+    std::size_t nextMeasured_ = 0;
 };
 
 // A GUI that draws nothing and records what was asked of it in the current pass.
 class HeadlessGui : public Gui {
 public:
     struct Call {
-        enum class Kind { Texture, Label, TextField } kind;
+        enum class Kind { Texture, Label, TextField, Box, Toggle } kind;
         Rect rect;  // in pixels (GUI units times scale)
         Color tint; // the colour in effect
         std::string text;
         Ref<const Texture2D> texture;
+        bool on = false; // a toggle's value as drawn
     };
 
-    void drawTexture(const Rect& rect, const Texture2D& texture) override;
-    void label(const Rect& rect, std::string_view text, const GuiStyle& style) override;
-    using Gui::label;
-    std::string textField(const Rect& rect, std::string_view text, int maxLength) override;
     Vec2 measure(std::string_view text, const GuiStyle& style) const override;
     void beginPass() override { calls_.clear(); }
 
@@ -86,10 +207,15 @@ public:
     void type(std::string_view utf8) { pending_ += utf8; }
     const std::vector<Call>& calls() const { return calls_; }
 
+protected:
+    void paintTexture(const Rect& rect, const Texture2D& texture) override;
+    void paintLabel(const Rect& rect, std::string_view text, const GuiStyle& style) override;
+    void paintBox(const Rect& rect, std::string_view title, const GuiStyle& titleStyle) override;
+    void paintToggle(const Rect& rect, bool on, std::string_view text, const GuiStyle& style) override;
+    std::string paintTextField(const Rect& rect, std::string_view text, int maxLength) override;
+
 private:
-    Rect toPixels(const Rect& r) const {
-        return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
-    }
+    void record(Call::Kind kind, const Rect& rect, std::string_view text, bool on = false);
     std::vector<Call> calls_;
     std::string pending_;
 };

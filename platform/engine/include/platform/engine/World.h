@@ -8,7 +8,8 @@
 //   4. routines and delayed calls
 //   5. AfterUpdate: ordinary components, then sprite animation, then clipping and stand-alone sprites,
 //      then the 2D renderer (see AfterUpdateOrder)
-//   6. drawing (the render hook), then one GUI pass (OnGui), then end-of-frame routines
+//   6. drawing (the render hook), then one GUI pass (OnGui; a Layout and a Repaint call per component,
+//      see Gui.h), then end-of-frame routines
 //   7. deferred destruction, then a requested screen load, then quit
 // Between phases, components made during the frame get their Start, so nothing is drawn unstarted.
 //

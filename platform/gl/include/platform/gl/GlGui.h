@@ -18,6 +18,8 @@
 // the desktop's events, or give the GUI the world's Input and it takes Input::typedText() and a Backspace
 // key-down each pass. Edits not taken by a field are dropped at the end of the pass that saw them.
 //
+// Areas and boxes draw as dark panels with a light edge; toggles as such a box with a filled check.
+//
 // Lengths are counted in code points; maxLength ≤ 0 means no limit, as in engine::HeadlessGui.
 #pragma once
 
@@ -63,13 +65,6 @@ public:
     GlGui(const GlGui&) = delete;
     GlGui& operator=(const GlGui&) = delete;
 
-    // The texture must stay alive until the frame is drawn; a destroyed one is skipped then.
-    void drawTexture(const engine::Rect& rect, const engine::Texture2D& texture) override;
-    void label(const engine::Rect& rect, std::string_view text, const engine::GuiStyle& style) override;
-    using engine::Gui::label;
-    // Draws a box, the text in skin.textField and a caret after it; the text scrolls left to keep the
-    // caret inside the box.
-    std::string textField(const engine::Rect& rect, std::string_view text, int maxLength) override;
     // Width of the widest line and height of all lines, in GUI units; lines split at '\n'.
     engine::Vec2 measure(std::string_view text, const engine::GuiStyle& style) const override;
     void beginPass() override;
@@ -88,11 +83,27 @@ public:
     // The text font, loaded on first use; none when it cannot be loaded.
     engine::Font* font() const;
 
+protected:
+    // The texture must stay alive until the frame is drawn; a destroyed one is skipped then.
+    void paintTexture(const engine::Rect& rect, const engine::Texture2D& texture) override;
+    void paintLabel(const engine::Rect& rect, std::string_view text, const engine::GuiStyle& style) override;
+    // A dark panel with a light edge; the title at its top by the style's anchor's column.
+    void paintBox(const engine::Rect& rect, std::string_view title,
+                  const engine::GuiStyle& titleStyle) override;
+    // A check box (kToggleBox, centred on the rect's height) filled when on, the text after it.
+    void paintToggle(const engine::Rect& rect, bool on, std::string_view text,
+                     const engine::GuiStyle& style) override;
+    // Draws a box, the text in skin.textField and a caret after it; the text scrolls left to keep the
+    // caret inside the box.
+    std::string paintTextField(const engine::Rect& rect, std::string_view text, int maxLength) override;
+
 private:
     struct Op;
     struct Line;
 
-    engine::Rect toPixels(const engine::Rect& r) const;
+    // A filled rectangle with a one-pixel edge, in pixels.
+    void addPanel(const engine::Rect& pixels, const engine::Color& fill, const engine::Color& edge);
+    void addWhite(const engine::Rect& pixels, const engine::Color& color);
     int pixelSize(int fontSize) const;
     void requestGlyphs(std::u32string_view text, int size) const;
     std::vector<Line> layoutLines(std::u32string_view text, int size) const;
