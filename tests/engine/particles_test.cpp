@@ -147,6 +147,54 @@ TEST(ParticleEffect, GravityBendsEveryPath) {
     }
 }
 
+TEST(ParticleEffect, ColourAndSizeFollowTheLife) {
+    testkit::TestWorld t(kStep);
+    const ParticleSettings s{.startLifetime = 1,
+                             .startSpeed = 0,
+                             .startSize = 2,
+                             .startColor = {1, 0.5f, 1, 1},
+                             .emissionRate = 0,
+                             .burstCount = 3,
+                             .birthTint = {1, 1, 1, 1},
+                             .deathTint = {0, 1, 0.5f, 0},
+                             .endSizeScale = 3};
+    Object& o = t.world().createObject("fx");
+    o.transform().setPosition({1, 2, 3});
+    auto& fx = o.addComponent<ParticleEffect>(s);
+    struct Check {
+        int frames; // since the burst
+        Color color;
+        float size;
+    };
+    const Check checks[] = {
+        {0, {1, 0.5f, 1, 1}, 2},
+        {2, {0.75f, 0.5f, 0.875f, 0.75f}, 3},
+        {4, {0.5f, 0.5f, 0.75f, 0.5f}, 4},
+        {7, {0.125f, 0.5f, 0.5625f, 0.125f}, 5.5f},
+    };
+    int frame = 0;
+    for (const Check& c : checks) {
+        t.step(c.frames - frame);
+        frame = c.frames;
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        ASSERT_EQ(fx.particles().size(), 3u);
+        for (const Particle& p : fx.particles()) {
+            EXPECT_NEAR(p.color.r, c.color.r, 1e-5f);
+            EXPECT_NEAR(p.color.g, c.color.g, 1e-5f);
+            EXPECT_NEAR(p.color.b, c.color.b, 1e-5f);
+            EXPECT_NEAR(p.color.a, c.color.a, 1e-5f);
+            EXPECT_NEAR(p.size, c.size, 1e-5f);
+        }
+        // Still particles at the object: the box is one particle across, around it.
+        Bounds b = fx.bounds();
+        EXPECT_NEAR(glm::length(b.center - Vec3(1, 2, 3)), 0, 1e-5f);
+        EXPECT_NEAR(b.extents.x, c.size / 2, 1e-5f);
+    }
+    t.step(1);
+    EXPECT_TRUE(fx.particles().empty());
+    EXPECT_NEAR(glm::length(fx.bounds().extents), 0, 1e-6f) << "nothing left: an empty box";
+}
+
 TEST(ParticleEffect, PlayOnAwakeDecidesWhetherItStartsByItself) {
     struct Case {
         bool playOnAwake;

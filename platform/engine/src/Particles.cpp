@@ -60,19 +60,39 @@ void ParticleEffect::emit(int count) {
         p.position = origin;
         p.velocity = randomDirection(random) * settings_.startSpeed;
         p.lifetime = settings_.startLifetime;
-        p.size = settings_.startSize;
-        p.color = settings_.startColor;
+        age(p, 0);
         particles_.push_back(p);
     }
 }
 
+void ParticleEffect::age(Particle& p, float dt) const {
+    p.age += dt;
+    p.velocity += settings_.gravity * dt;
+    p.position += p.velocity * dt;
+    float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    const Color &from = settings_.birthTint, &to = settings_.deathTint, &start = settings_.startColor;
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    p.color = {start.r * mix(from.r, to.r), start.g * mix(from.g, to.g), start.b * mix(from.b, to.b),
+               start.a * mix(from.a, to.a)};
+    p.size = settings_.startSize * mix(1, settings_.endSizeScale);
+}
+
+Bounds ParticleEffect::bounds() const {
+    if (particles_.empty())
+        return {transform().position(), Vec3(0)};
+    Vec3 lo = particles_.front().position, hi = lo;
+    for (const Particle& p : particles_) {
+        Vec3 half(p.size * 0.5f);
+        lo = glm::min(lo, p.position - half);
+        hi = glm::max(hi, p.position + half);
+    }
+    return Bounds::fromMinMax(lo, hi);
+}
+
 void ParticleEffect::Update() {
     float dt = world().time().deltaTime;
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity += settings_.gravity * dt;
-        p.position += p.velocity * dt;
-    }
+    for (Particle& p : particles_)
+        age(p, dt);
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!emitting_)

@@ -55,6 +55,36 @@ void GpuBuffer::upload(GLenum target, const void* data, std::size_t bytes, GLenu
     }
 }
 
+void StreamArray::make(GLint positionComponents, GLsizei stride, std::size_t uvOffset,
+                       std::size_t colorOffset) {
+    if (vao)
+        return;
+    GFX_GL(glGenVertexArrays(1, &vao));
+    GFX_GL(glBindVertexArray(vao));
+    GFX_GL(glGenBuffers(1, &vertices.name));
+    GFX_GL(glGenBuffers(1, &indices.name));
+    GFX_GL(glBindBuffer(GL_ARRAY_BUFFER, vertices.name));
+    GFX_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.name));
+    GFX_GL(glEnableVertexAttribArray(kPosition));
+    GFX_GL(glVertexAttribPointer(kPosition, positionComponents, GL_FLOAT, GL_FALSE, stride, nullptr));
+    GFX_GL(glEnableVertexAttribArray(kUv));
+    GFX_GL(
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(uvOffset)));
+    GFX_GL(glEnableVertexAttribArray(kColor));
+    GFX_GL(glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                 reinterpret_cast<const void*>(colorOffset)));
+    GFX_GL(glBindVertexArray(0));
+}
+
+void StreamArray::release() {
+    if (vao)
+        GFX_GL(glDeleteVertexArrays(1, &vao));
+    for (GpuBuffer* b : {&vertices, &indices})
+        if (b->name)
+            GFX_GL(glDeleteBuffers(1, &b->name));
+    *this = {};
+}
+
 const GpuMesh& GpuResources::mesh(engine::Mesh& mesh) {
     auto [it, fresh] = meshes_.try_emplace(mesh.instanceId());
     GpuMesh& g = it->second;

@@ -24,6 +24,16 @@ struct GpuBuffer {
     void upload(GLenum target, const void* data, std::size_t bytes, GLenum usage);
 };
 
+// A vertex array over one interleaved vertex buffer (position, uv, colour as normalised bytes) and an index
+// buffer, for geometry rebuilt on the CPU: the GUI and particles.
+struct StreamArray {
+    GLuint vao = 0;
+    GpuBuffer vertices, indices;
+
+    void make(GLint positionComponents, GLsizei stride, std::size_t uvOffset, std::size_t colorOffset);
+    void release();
+};
+
 struct GpuMesh {
     engine::Ref<engine::Mesh> mesh;
     GLuint vao = 0;

@@ -2,6 +2,7 @@
 
 #include "GlCheck.h"
 #include "GpuResources.h"
+#include "ParticleBatch.h"
 #include "Program.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Particles.h"
 #include "platform/engine/Shader.h"
 
 #include <algorithm>
@@ -39,10 +41,10 @@ static_assert(sizeof(Color32) == 4, "Color32 must map to GL_RGBA / GL_UNSIGNED_B
 static_assert(sizeof(GuiVertex) == 20 && offsetof(GuiVertex, uv) == 8 && offsetof(GuiVertex, color) == 16,
               "the GUI vertex layout below assumes a packed GuiVertex");
 
-// What one mesh renderer draws this frame.
+// What one mesh renderer or particle effect draws this frame.
 struct DrawItem {
-    engine::Mesh* mesh;
-    engine::Material* material;
+    engine::Mesh* mesh;         // none for particles
+    engine::Material* material; // none for particles drawn in their colours only
     const engine::Shader* shader;
     Mat4 model;
     Vec3 boundsCenter; // world units
@@ -50,6 +52,7 @@ struct DrawItem {
     int queue;
     std::size_t sceneOrder;
     float distance = 0; // along the current camera's forward axis
+    const engine::ParticleEffect* particles = nullptr;
 };
 
 // The light the lit programs read this frame; zero colour when there is none.
@@ -116,8 +119,9 @@ struct Renderer::Impl {
     detail::GpuResources resources;
     GLuint white = 0; // 1×1 white: what a material without a texture samples
 
-    GLuint guiVao = 0;
-    detail::GpuBuffer guiVertices, guiIndices;
+    detail::StreamArray gui;
+    detail::ParticleBatch particles;
+    detail::CameraAxes view; // of the camera being drawn
 
     std::uint64_t viewStamp = 0;
     std::uint64_t lightStamp = 0;
@@ -132,6 +136,7 @@ struct Renderer::Impl {
     void beginFrame(Vec2 drawable);
     void drawCamera(const engine::Camera& camera, std::vector<DrawItem>& items);
     void draw(const DrawItem& item, const Mat4& viewProjection);
+    void gatherParticles(const engine::World& world, std::vector<DrawItem>& items, std::size_t& order);
     void makeGuiObjects();
     void freeAll();
 };
@@ -214,13 +219,14 @@ void Renderer::Impl::drawCamera(const engine::Camera& camera, std::vector<DrawIt
     ++viewStamp;
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
+    view = {eye, forward, camera.transform().right(), camera.transform().up()};
 
     std::vector<const DrawItem*> opaque;
     std::vector<DrawItem*> transparent;
     for (DrawItem& item : items) {
         if (!camera.seesLayer(item.layer))
             continue;
-        if (item.shader->transparent()) {
+        if (item.shader->transparent() || item.particles) {
             item.distance = glm::dot(item.boundsCenter - eye, forward);
             transparent.push_back(&item);
         } else {
@@ -252,11 +258,22 @@ void Renderer::Impl::drawCamera(const engine::Camera& camera, std::vector<DrawIt
 }
 
 void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
-    Program* p = program(*item.shader);
+    ShaderVariant variant = ShaderVariant::of(*item.shader);
+    if (item.particles && !variant.vertexColorOnly)
+        variant.vertexColor = true; // the particle colour always shows
+    Program* p = program(variant, item.shader->name());
     if (!p)
         return;
-    const detail::GpuMesh& mesh = resources.mesh(*item.mesh);
-    if (mesh.indexCount == 0)
+    GLuint vao = 0;
+    GLsizei indexCount = 0;
+    if (item.particles) {
+        indexCount = particles.build(*item.particles, view);
+    } else {
+        const detail::GpuMesh& mesh = resources.mesh(*item.mesh);
+        vao = mesh.vao;
+        indexCount = mesh.indexCount;
+    }
+    if (indexCount == 0)
         return;
     useProgram(*p);
     if (p->viewStamp != viewStamp) {
@@ -271,44 +288,54 @@ void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
         GFX_GL(glUniform1f(p->ambient, kAmbientLight));
         p->lightStamp = lightStamp;
     }
-    const engine::Material& m = *item.material;
-    if (p->material != m.instanceId() || p->materialVersion != m.version()) {
-        engine::Color c = m.color();
+    const engine::Material* m = item.material;
+    if (!m) {
+        // No material: plain white, nothing clipped; 0 makes the next material load its own.
+        GFX_GL(glUniform4f(p->color, 1, 1, 1, 1));
+        GFX_GL(glUniform4f(p->clipRect, 0, 0, kNoClip, kNoClip));
+        p->material = 0;
+    } else if (p->material != m->instanceId() || p->materialVersion != m->version()) {
+        engine::Color c = m->color();
         GFX_GL(glUniform4f(p->color, c.r, c.g, c.b, c.a));
         // A clipping shader on a material without a rectangle clips nothing.
-        Vec4 clip = m.hasProperty("_ClipRect") ? m.getVector("_ClipRect") : Vec4(0, 0, kNoClip, kNoClip);
+        Vec4 clip = m->hasProperty("_ClipRect") ? m->getVector("_ClipRect") : Vec4(0, 0, kNoClip, kNoClip);
         GFX_GL(glUniform4fv(p->clipRect, 1, glm::value_ptr(clip)));
-        p->material = m.instanceId();
-        p->materialVersion = m.version();
+        p->material = m->instanceId();
+        p->materialVersion = m->version();
     }
     GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model)));
     if (p->normalMatrix >= 0) {
         glm::mat3 n = normalMatrix(item.model);
         GFX_GL(glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n)));
     }
-    const engine::Texture2D* texture = m.mainTexture();
+    const engine::Texture2D* texture = m ? m->mainTexture() : nullptr;
     bindTexture(texture ? resources.texture(*texture) : white);
-    GFX_GL(glBindVertexArray(mesh.vao));
-    GFX_GL(glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr));
+    if (vao)
+        GFX_GL(glBindVertexArray(vao)); // the particle batch has bound its own
+    GFX_GL(glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr));
+}
+
+void Renderer::Impl::gatherParticles(const engine::World& world, std::vector<DrawItem>& items,
+                                     std::size_t& order) {
+    // Without a material, particles draw as plain alpha-blended quads in their own colours.
+    static const engine::Shader* const plain = engine::findShader("qz2D/Alpha Blended");
+    for (const auto& object : world.objects())
+        for (const auto& component : object->components()) {
+            const auto* fx = dynamic_cast<const engine::ParticleEffect*>(component.get());
+            if (!fx || !fx->isActiveAndEnabled() || fx->particles().empty())
+                continue;
+            engine::Material* material = fx->material.get();
+            const engine::Shader* shader = material ? material->shader() : plain;
+            if (!shader)
+                continue; // a material without a live shader draws nothing
+            int queue = material ? material->renderQueue() : engine::kRenderQueueTransparent;
+            items.push_back({nullptr, material, shader, Mat4(1.0f), fx->bounds().center, object->layer(),
+                             queue, ++order, 0, fx});
+        }
 }
 
 void Renderer::Impl::makeGuiObjects() {
-    GFX_GL(glGenVertexArrays(1, &guiVao));
-    GFX_GL(glBindVertexArray(guiVao));
-    GFX_GL(glGenBuffers(1, &guiVertices.name));
-    GFX_GL(glGenBuffers(1, &guiIndices.name));
-    GFX_GL(glBindBuffer(GL_ARRAY_BUFFER, guiVertices.name));
-    GFX_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIndices.name));
-    const auto stride = GLsizei(sizeof(GuiVertex));
-    GFX_GL(glEnableVertexAttribArray(detail::kPosition));
-    GFX_GL(glVertexAttribPointer(detail::kPosition, 2, GL_FLOAT, GL_FALSE, stride, nullptr));
-    GFX_GL(glEnableVertexAttribArray(detail::kUv));
-    GFX_GL(glVertexAttribPointer(detail::kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                                 reinterpret_cast<const void*>(offsetof(GuiVertex, uv))));
-    GFX_GL(glEnableVertexAttribArray(detail::kColor));
-    GFX_GL(glVertexAttribPointer(detail::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                 reinterpret_cast<const void*>(offsetof(GuiVertex, color))));
-    GFX_GL(glBindVertexArray(0));
+    gui.make(2, GLsizei(sizeof(GuiVertex)), offsetof(GuiVertex, uv), offsetof(GuiVertex, color));
 }
 
 void Renderer::Impl::freeAll() {
@@ -318,13 +345,9 @@ void Renderer::Impl::freeAll() {
     programs.clear();
     if (white)
         GFX_GL(glDeleteTextures(1, &white));
-    if (guiVao)
-        GFX_GL(glDeleteVertexArrays(1, &guiVao));
-    for (detail::GpuBuffer* b : {&guiVertices, &guiIndices})
-        if (b->name)
-            GFX_GL(glDeleteBuffers(1, &b->name));
-    white = guiVao = 0;
-    guiVertices = guiIndices = {};
+    gui.release();
+    particles.release();
+    white = 0;
     initialized = false;
 }
 
@@ -372,6 +395,7 @@ bool Renderer::init() {
     GFX_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
     GFX_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
     r.makeGuiObjects();
+    r.particles.init();
     r.initialized = true;
     return true;
 }
@@ -401,6 +425,7 @@ void Renderer::render(engine::World& world, Vec2 drawable) {
         items.push_back({mesh, material, shader, mr->transform().localToWorld(), mr->worldBounds().center,
                          mr->object().layer(), material->renderQueue(), order});
     }
+    r.gatherParticles(world, items, order);
     r.light = findLight(world);
     ++r.lightStamp;
     for (const engine::Camera* camera : engine::Camera::sortedByDepth(world))
@@ -436,9 +461,9 @@ void Renderer::renderGui(GlGui& gui, Vec2 drawable) {
     GFX_GL(glDisable(GL_DEPTH_TEST));
     GFX_GL(glEnable(GL_BLEND));
     GFX_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
-    GFX_GL(glBindVertexArray(r.guiVao));
-    r.guiVertices.upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes(), GL_STREAM_DRAW);
-    r.guiIndices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), GL_STREAM_DRAW);
+    GFX_GL(glBindVertexArray(r.gui.vao));
+    r.gui.vertices.upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes(), GL_STREAM_DRAW);
+    r.gui.indices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), GL_STREAM_DRAW);
     for (const GuiDrawCommand& cmd : commands) {
         const engine::Texture2D* texture = cmd.texture.get();
         if (!cmd.white && !texture)

@@ -1,4 +1,5 @@
-// Particles.h — a minimal particle effect: points emitted at the object, flying straight under gravity.
+// Particles.h — a minimal particle effect: particles emitted at the object, flying straight under gravity,
+// drawn as quads facing the camera.
 //
 // A cycle lasts `duration` seconds: it begins with `burstCount` particles at once, then emits
 // `emissionRate` per second until the cycle ends; a looping effect begins the next cycle (without a new
@@ -7,11 +8,21 @@
 // `startSpeed` and dies when its age reaches its lifetime. Never more than `maxParticles` live at once:
 // emission beyond the cap is dropped, not queued.
 //
+// Over its life a particle's colour is startColor times a tint going linearly from birthTint to deathTint,
+// and its size startSize times a factor going linearly from 1 to endSizeScale: a deathTint with alpha 0
+// fades particles out. Particle::color and Particle::size hold the values of the last step.
+//
+// Drawing: the renderer draws each living particle as a square of its size facing the camera, in its
+// colour times the material's texture and colour (plain colour squares without a material), alpha blended
+// with the other transparent geometry, the effect placed among it by the centre of bounds().
+//
 // The effect steps in Update by the frame's game time. Storage for maxParticles is reserved when it
-// plays, so a warm effect allocates nothing per frame. No drawing here: a renderer reads particles().
+// plays, so a warm effect allocates nothing per frame.
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Types.h"
 
 #include <span>
@@ -36,10 +47,13 @@ struct ParticleSettings {
     float startSpeed = 5;    // world units per second
     float startSize = 1;     // world units across
     Color startColor = Color::white();
-    float emissionRate = 10; // particles per second while emitting
-    int burstCount = 0;      // particles emitted at once when play() begins
-    int maxParticles = 1000; // living particles at most
-    Vec3 gravity{0};         // world units per second², added to every velocity
+    float emissionRate = 10;          // particles per second while emitting
+    int burstCount = 0;               // particles emitted at once when play() begins
+    int maxParticles = 1000;          // living particles at most
+    Vec3 gravity{0};                  // world units per second², added to every velocity
+    Color birthTint = Color::white(); // × startColor when a particle is born
+    Color deathTint = Color::white(); // × startColor when it dies
+    float endSizeScale = 1;           // × startSize when it dies
 };
 
 class ParticleEffect : public Copyable<ParticleEffect> {
@@ -70,6 +84,11 @@ public:
     float time() const { return time_; }
 
     std::span<const Particle> particles() const { return particles_; }
+    // The box around every living particle and its size; an empty box at the object without any.
+    Bounds bounds() const;
+
+    // What the particles are drawn with, not owned; none draws them in their colours only.
+    Ref<Material> material;
 
 protected:
     void OnEnable() override;
@@ -77,6 +96,7 @@ protected:
 
 private:
     void emit(int count);
+    void age(Particle& p, float dt) const;
 
     ParticleSettings settings_;
     std::vector<Particle> particles_; // the living ones, in emission order

@@ -15,6 +15,11 @@
 // first (render queue, then scene order; depth test and write), then alpha-blended ones back to front by
 // the distance of their world-bounds centre along the camera's forward axis (ties: render queue, then
 // scene order; depth test without writes). Faces are never culled: mirrored sprites have negative scale.
+// Particle effects (engine::ParticleEffect) take part as transparent geometry whatever their material's
+// blend: each effect is placed among the others by the centre of its bounds, and its particles are drawn
+// back to front as squares facing the camera, in the particle colour times the material's texture and
+// colour (plain colour squares without a material). Their quads are rebuilt per camera into buffers the
+// renderer reuses.
 // The drawable is cleared to black before the first camera, so no camera means a black frame.
 //
 // GPU copies of engine assets are cached by instance id and follow their version: meshes upload only the
