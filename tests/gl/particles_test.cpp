@@ -1,6 +1,6 @@
 // Drawing particle effects: a burst shows where its particles are and nowhere else, in their colour times
-// the material's texture; particles fade with their alpha over life; quads face the camera; effects sort
-// back to front with transparent meshes.
+// the material's texture; particles fade with their alpha over life; quads face the camera; particles and
+// effects sort back to front, effects among transparent meshes.
 #include "platform/engine/Object.h"
 #include "platform/engine/Particles.h"
 #include "support/GlContext.h"
@@ -126,6 +126,23 @@ TEST_F(GlParticles, EffectsSortBackToFrontWithTransparentMeshes) {
         frame();
         EXPECT_TRUE(near(pixelAt({0, 0}), c.expected));
     }
+}
+
+TEST_F(GlParticles, TheParticlesOfAnEffectDrawBackToFront) {
+    // Two half-transparent bursts of one effect: red near the camera first, then blue far behind it. Drawn
+    // in emission order the blue would cover the red.
+    const Color background = Color::black();
+    const Color red{1, 0, 0, 0.5f}, blue{0, 0, 1, 0.5f};
+    orthoCamera(world(), background);
+    auto& fx = burst(world(), {0, 0, -2}, red, 1.0f, 1);
+    frame();
+    fx.stop();
+    fx.settings().startColor = blue;
+    fx.transform().setPosition({0, 0, 2});
+    fx.play();
+    frame();
+    ASSERT_EQ(fx.particles().size(), 2u);
+    EXPECT_TRUE(near(pixelAt({0, 0}), over(red, over(blue, background)), 2));
 }
 
 TEST_F(GlParticles, AnEffectOnAnInactiveObjectOrWithoutALiveShaderDrawsNothing) {

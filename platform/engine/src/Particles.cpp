@@ -60,6 +60,8 @@ void ParticleEffect::emit(int count) {
         p.position = origin;
         p.velocity = randomDirection(random) * settings_.startSpeed;
         p.lifetime = settings_.startLifetime;
+        p.startSize = settings_.startSize;
+        p.startColor = settings_.startColor;
         age(p, 0);
         particles_.push_back(p);
     }
@@ -70,11 +72,11 @@ void ParticleEffect::age(Particle& p, float dt) const {
     p.velocity += settings_.gravity * dt;
     p.position += p.velocity * dt;
     float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-    const Color &from = settings_.birthTint, &to = settings_.deathTint, &start = settings_.startColor;
+    const Color &from = settings_.birthTint, &to = settings_.deathTint, &start = p.startColor;
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
     p.color = {start.r * mix(from.r, to.r), start.g * mix(from.g, to.g), start.b * mix(from.b, to.b),
                start.a * mix(from.a, to.a)};
-    p.size = settings_.startSize * mix(1, settings_.endSizeScale);
+    p.size = p.startSize * mix(1, settings_.endSizeScale);
 }
 
 Bounds ParticleEffect::bounds() const {

@@ -8,9 +8,10 @@
 // `startSpeed` and dies when its age reaches its lifetime. Never more than `maxParticles` live at once:
 // emission beyond the cap is dropped, not queued.
 //
-// Over its life a particle's colour is startColor times a tint going linearly from birthTint to deathTint,
-// and its size startSize times a factor going linearly from 1 to endSizeScale: a deathTint with alpha 0
-// fades particles out. Particle::color and Particle::size hold the values of the last step.
+// Over its life a particle's colour is its startColor (the setting when it was born) times a tint going
+// linearly from birthTint to deathTint, and its size startSize times a factor going linearly from 1 to
+// endSizeScale: a deathTint with alpha 0 fades particles out. Particle::color and Particle::size hold the
+// values of the last step.
 //
 // Drawing: the renderer draws each living particle as a square of its size facing the camera, in its
 // colour times the material's texture and colour (plain colour squares without a material), alpha blended
@@ -31,12 +32,14 @@
 namespace engine {
 
 struct Particle {
-    Vec3 position{0};   // world units
-    Vec3 velocity{0};   // world units per second
-    float age = 0;      // seconds since emission
-    float lifetime = 1; // seconds it lives in all
-    float size = 1;     // world units across
-    Color color = Color::white();
+    Vec3 position{0};                  // world units
+    Vec3 velocity{0};                  // world units per second
+    float age = 0;                     // seconds since emission
+    float lifetime = 1;                // seconds it lives in all
+    float size = 1;                    // world units across, now
+    Color color = Color::white();      // now
+    float startSize = 1;               // as born, from the settings then
+    Color startColor = Color::white(); // as born
 };
 
 struct ParticleSettings {
