@@ -27,9 +27,10 @@ GLsizei ParticleBatch::build(const engine::ParticleEffect& effect, const CameraA
     order_.clear();
     for (std::size_t i = 0; i < particles.size(); ++i)
         order_.emplace_back(glm::dot(particles[i].position - camera.eye, camera.forward), std::uint32_t(i));
-    // Far first; equal distances keep emission order.
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Far first; equal distances keep emission order. std::sort, unlike a stable sort, needs no buffer.
+    std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
 
     quads_.clear();
     for (const auto& [distance, i] : order_) {
