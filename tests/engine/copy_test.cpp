@@ -100,6 +100,7 @@ TEST_F(Copies, KeepComponentsChildrenAndFieldsAndStandApart) {
     int extra = 0;
     row.getComponent<Bubble>()->publish("Extra", [&](const MessageArg&) { ++extra; });
     row.addComponent<Camera>().setEnabled(false);
+    row.getComponent<Bubble>()->useGuiLayout = false;
     journal.clear();
     Object* copy = world.instantiate(row);
     ASSERT_NE(copy, nullptr);
@@ -117,6 +118,8 @@ TEST_F(Copies, KeepComponentsChildrenAndFieldsAndStandApart) {
     EXPECT_EQ(copy->components().size(), row.components().size());
     ASSERT_NE(copy->getComponent<Camera>(), nullptr);
     EXPECT_FALSE(copy->getComponent<Camera>()->enabled()) << "a disabled component stays disabled";
+    EXPECT_FALSE(b->useGuiLayout) << "the GUI layout switch goes with it";
+    EXPECT_TRUE(copy->getComponent<Camera>()->useGuiLayout);
     EXPECT_TRUE(world.cameras().empty());
 
     // Changing the copy leaves the original alone.

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : EngineObject(other, CopyOf{}), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : EngineObject(other, CopyOf{}), useGuiLayout(other.useGuiLayout), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
 
