@@ -4,6 +4,7 @@
 
 #include "framework/render/MaterialTableKey.h"
 #include "framework/render/qzLayer.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
@@ -43,10 +44,8 @@ engine::Camera* qz2DRenderer::cachedCamera() {
 }
 
 void qz2DRenderer::customizeLayerZ(bool value) {
-    if (customizeLayerZ_ == value)
-        return;
-    customizeLayerZ_ = value;
-    ResortLayerDepth();
+    if (setIfChanged(customizeLayerZ_, value))
+        ResortLayerDepth();
 }
 
 // ---- layers

@@ -3,6 +3,7 @@
 
 #include "framework/render/qzSpriteBase.h"
 #include "framework/util/qzGeometryUtility.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 
@@ -19,31 +20,23 @@ constexpr const char* kClipRect = "_ClipRect";
 // ---- rectangle
 
 void qzClipping::width(float value) {
-    if (width_ == value)
-        return;
-    width_ = value;
-    dirty = true;
+    if (setIfChanged(width_, value))
+        dirty = true;
 }
 
 void qzClipping::height(float value) {
-    if (height_ == value)
-        return;
-    height_ = value;
-    dirty = true;
+    if (setIfChanged(height_, value))
+        dirty = true;
 }
 
 void qzClipping::anchor(Anchor value) {
-    if (anchor_ == value)
-        return;
-    anchor_ = value;
-    dirty = true;
+    if (setIfChanged(anchor_, value))
+        dirty = true;
 }
 
 void qzClipping::offset(engine::Vec2 value) {
-    if (offset_ == value)
-        return;
-    offset_ = value;
-    dirty = true;
+    if (setIfChanged(offset_, value))
+        dirty = true;
 }
 
 engine::Vec4 qzClipping::clipVector() const {

@@ -13,6 +13,7 @@
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzLayeredSprite.h"
 #include "framework/render/qzMesh.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
@@ -93,9 +94,8 @@ void qzLayer::show(bool value) {
 }
 
 void qzLayer::layerType(qzLayerType value) {
-    if (layerType_ == value)
+    if (!setIfChanged(layerType_, value))
         return;
-    layerType_ = value;
     for (const engine::Ref<qzMesh>& ref : meshList)
         if (qzMesh* mesh = ref.get())
             mesh->SetDynamic(value == qzLayerType::Dynamic);
@@ -104,17 +104,13 @@ void qzLayer::layerType(qzLayerType value) {
 }
 
 void qzLayer::alpha(float value) {
-    if (alpha_ == value)
-        return;
-    alpha_ = value;
-    alphaHasChanged = true;
+    if (setIfChanged(alpha_, value))
+        alphaHasChanged = true;
 }
 
 void qzLayer::customZ(float value) {
-    if (zMin_ == value)
-        return;
-    zMin_ = value;
-    SetWorldBoundsMinZ(value);
+    if (setIfChanged(zMin_, value))
+        SetWorldBoundsMinZ(value);
 }
 
 int qzLayer::maxVertexCount() const {

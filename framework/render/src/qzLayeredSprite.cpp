@@ -4,6 +4,7 @@
 #include "framework/render/qzClipping.h"
 #include "framework/render/qzLayer.h"
 #include "framework/render/qzMesh.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 
@@ -15,9 +16,8 @@ namespace qz2D {
 // ---- depth and order
 
 void qzLayeredSprite::depth(float value) {
-    if (depth_ == value)
+    if (!setIfChanged(depth_, value))
         return;
-    depth_ = value;
     if (qzLayer* l = layer_.get())
         l->SetDepthDirty(object());
 }
@@ -55,10 +55,7 @@ void qzLayeredSprite::isInIndexBuffer(bool value) {
 }
 
 void qzLayeredSprite::transparent(bool value) {
-    if (transparent_ == value)
-        return;
-    transparent_ = value;
-    updateFlags_ |= qzUpdateFlags::Transparent;
+    setIfChanged(transparent_, value, updateFlags_, qzUpdateFlags::Transparent);
 }
 
 void qzLayeredSprite::ResetLayerProperties() {
