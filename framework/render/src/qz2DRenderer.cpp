@@ -19,21 +19,22 @@ namespace {
 using MaterialTable = std::unordered_map<MaterialTableKey, std::unique_ptr<engine::Material>,
                                          MaterialTableKey::Comparer, MaterialTableKey::Comparer>;
 
-// Made on first use; main thread only.
-MaterialTable& materialTable() {
-    static MaterialTable table;
-    return table;
-}
+// The shared materials of one world (World::local).
+struct SharedMaterials {
+    MaterialTable table;
+};
 
 } // namespace
 
 qz2DRenderer* qz2DRenderer::instance() {
-    return instance_;
+    const engine::World* world = engine::World::current();
+    return world ? world->singletons().get<qz2DRenderer>() : nullptr;
 }
 
 qz2DRenderer* qz2DRenderer::instance(const engine::World& world) {
-    if (instance_ && &instance_->world() == &world && !instance_->isDestroying())
-        return instance_;
+    if (qz2DRenderer* registered = world.singletons().get<qz2DRenderer>();
+        registered && !registered->isDestroying())
+        return registered;
     return world.findObjectOfType<qz2DRenderer>();
 }
 
@@ -151,7 +152,7 @@ engine::Material* qz2DRenderer::GetMaterial(engine::Shader* shader, engine::Text
         shader = engine::findShader("qz2D/Alpha Blended");
     if (!shader)
         return nullptr;
-    MaterialTable& table = materialTable();
+    MaterialTable& table = engine::World::currentLocal<SharedMaterials>().table;
     const MaterialTableKey key(shader, texture);
     if (auto it = table.find(key); it != table.end())
         return it->second.get();
@@ -166,8 +167,9 @@ engine::Material* qz2DRenderer::GetMaterial(engine::Shader* shader, engine::Text
 // ---- lifecycle
 
 void qz2DRenderer::OnEnable() {
-    if (!instance_)
-        instance_ = this;
+    engine::Singletons& registry = world().singletons();
+    if (!registry.get<qz2DRenderer>())
+        registry.set(this);
     for (std::size_t i = 0; i < layerList.size(); ++i)
         if (qzLayer* layer = layerList[i].get())
             layer->GenerateMeshes();
@@ -175,8 +177,7 @@ void qz2DRenderer::OnEnable() {
 }
 
 void qz2DRenderer::OnDisable() {
-    if (instance_ == this)
-        instance_ = nullptr;
+    world().singletons().clear(this);
 }
 
 void qz2DRenderer::OnDestroy() {

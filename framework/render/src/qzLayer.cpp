@@ -36,17 +36,22 @@ float globalDepthOf(const qzLayeredSprite& sprite) {
 }
 
 // A pending slot-count or material change, applied when the sprite is re-added during a depth update.
-// Main thread only.
+// One per world (World::local).
 struct UpdateSpriteWhileRecreating {
     engine::Ref<qzLayeredSprite> spriteNeedsToSetBufferSize;
     int newVertexCount = 0;
     int newIndexCount = 0;
     engine::Ref<qzLayeredSprite> spriteNeedsToSetMaterialDirty;
 };
-UpdateSpriteWhileRecreating recreating;
+
+// The world's layer limits.
+struct LayerLimits {
+    int maxDynamicMeshVertex = 90000;
+};
 
 // Applies the sprite's registered change, if any, and clears that registration.
 void TryUpdate(qzLayeredSprite& sprite) {
+    UpdateSpriteWhileRecreating& recreating = sprite.world().local<UpdateSpriteWhileRecreating>();
     if (recreating.spriteNeedsToSetBufferSize.get() == &sprite) {
         friendOf(sprite).DoSetBufferSize(recreating.newVertexCount, recreating.newIndexCount);
         recreating.spriteNeedsToSetBufferSize.reset();
@@ -114,7 +119,11 @@ void qzLayer::customZ(float value) {
 }
 
 int qzLayer::maxVertexCount() const {
-    return layerType_ == qzLayerType::Dynamic ? maxDynamicMeshVertex : kMaxStaticMeshVertex;
+    return layerType_ == qzLayerType::Dynamic ? maxDynamicMeshVertex(world()) : kMaxStaticMeshVertex;
+}
+
+int& qzLayer::maxDynamicMeshVertex(engine::World& world) {
+    return world.local<LayerLimits>().maxDynamicMeshVertex;
 }
 
 // ---- joining and leaving
@@ -172,7 +181,7 @@ void qzLayer::AddToMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
     sprite.ownerMesh = &mesh;
     sprite.FillBuffers(mesh.vertices, mesh.uvs, &mesh.colors32);
     const bool visible = sprite.visible();
-    if (qzLayeredSprite::enableFastShowHide || visible)
+    if (qzLayeredSprite::enableFastShowHide(world()) || visible)
         AddIndices(mesh, sprite);
     // Without fast show/hide a hidden sprite simply has no indices; a shown one must not read as collapsed.
     sprite.transparent(!visible);
@@ -595,6 +604,7 @@ void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth
 // ---- resizing and re-materialling
 
 void qzLayer::SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int indexCount) {
+    UpdateSpriteWhileRecreating& recreating = world().local<UpdateSpriteWhileRecreating>();
     recreating.spriteNeedsToSetBufferSize = sprite;
     recreating.newVertexCount = vertexCount;
     recreating.newIndexCount = indexCount;
@@ -610,6 +620,7 @@ void qzLayer::SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int 
 }
 
 void qzLayer::RefreshSpriteMaterial(qzLayeredSprite& sprite) {
+    UpdateSpriteWhileRecreating& recreating = world().local<UpdateSpriteWhileRecreating>();
     recreating.spriteNeedsToSetMaterialDirty = sprite;
     UpdateAllSpritesDepth();
     if (!recreating.spriteNeedsToSetBufferSize && !recreating.spriteNeedsToSetMaterialDirty)

@@ -7,11 +7,23 @@
 #include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
 namespace qz2D {
+
+namespace {
+// The world's switch for how sprites hide.
+struct ShowHideSwitch {
+    bool enableFastShowHide = true;
+};
+} // namespace
+
+bool& qzLayeredSprite::enableFastShowHide(engine::World& world) {
+    return world.local<ShowHideSwitch>().enableFastShowHide;
+}
 
 // ---- depth and order
 
@@ -96,7 +108,7 @@ void qzLayeredSprite::Show() {
     qzLayer* l = layer_.get();
     if (!l)
         return;
-    if (enableFastShowHide)
+    if (enableFastShowHide(world()))
         l->FastShowSprite(*this);
     else
         l->ShowSprite(*this);
@@ -104,7 +116,7 @@ void qzLayeredSprite::Show() {
 
 void qzLayeredSprite::Hide() {
     qzLayer* l = layer_.get();
-    if (l && !enableFastShowHide) {
+    if (l && !enableFastShowHide(world())) {
         l->HideSprite(*this);
         return;
     }

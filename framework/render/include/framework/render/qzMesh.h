@@ -43,8 +43,8 @@ public:
     static constexpr int MAX_VERTEX_COUNT = 65000;
     static constexpr int MAX_QUAD_COUNT = 16250;
 
-    // Alternate two engine meshes in dynamic mode.
-    static inline bool enableDoubleBuffer = true;
+    // Whether dynamic meshes of `world` alternate two engine meshes (on unless switched off).
+    static bool& enableDoubleBuffer(engine::World& world);
 
     // A new nameless root object, hidden and never saved, carrying a filter, a renderer and an initialised
     // qzMesh.
