@@ -16,13 +16,17 @@ namespace qz2D {
 
 namespace {
 
-using MaterialTable = std::unordered_map<MaterialTableKey, std::unique_ptr<engine::Material>,
-                                         MaterialTableKey::Comparer, MaterialTableKey::Comparer>;
-
 // The shared materials of one world (World::local).
 struct SharedMaterials {
     MaterialTable table;
 };
+
+// The table's material for (shader, texture), made on first request.
+engine::Material* sharedMaterial(MaterialTable& table, engine::Shader* shader, engine::Texture2D* texture) {
+    if (!shader)
+        shader = engine::findShader("qz2D/Alpha Blended");
+    return shader ? findOrMakeMaterial(table, *shader, texture) : nullptr;
+}
 
 } // namespace
 
@@ -148,20 +152,12 @@ void qz2DRenderer::UpdateLayers() {
 // ---- materials
 
 engine::Material* qz2DRenderer::GetMaterial(engine::Shader* shader, engine::Texture2D* texture) {
-    if (!shader)
-        shader = engine::findShader("qz2D/Alpha Blended");
-    if (!shader)
-        return nullptr;
-    MaterialTable& table = engine::World::currentLocal<SharedMaterials>().table;
-    const MaterialTableKey key(shader, texture);
-    if (auto it = table.find(key); it != table.end())
-        return it->second.get();
-    auto material = std::make_unique<engine::Material>(shader, shader->name());
-    material->setMainTexture(texture);
-    material->setHideFlags(engine::HideFlags::DontSave);
-    engine::Material* made = material.get();
-    table.emplace(key, std::move(material));
-    return made;
+    return sharedMaterial(engine::World::currentLocal<SharedMaterials>().table, shader, texture);
+}
+
+engine::Material* qz2DRenderer::GetMaterial(engine::World& world, engine::Shader* shader,
+                                            engine::Texture2D* texture) {
+    return sharedMaterial(world.local<SharedMaterials>().table, shader, texture);
 }
 
 // ---- lifecycle

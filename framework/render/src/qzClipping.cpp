@@ -95,16 +95,11 @@ engine::Material* qzClipping::GetClippedMaterial(engine::Shader* shader, engine:
     if (!clipShader)
         return nullptr;
 
-    const MaterialTableKey key(clipShader, texture);
-    if (auto it = materialTable.find(key); it != materialTable.end())
-        return it->second.get();
-    auto made = std::make_unique<engine::Material>(clipShader, clipShader->name());
-    made->setHideFlags(engine::HideFlags::DontSave);
-    made->setMainTexture(texture);
-    made->setVector(kClipRect, clipVector());
-    engine::Material* answer = made.get();
-    materialTable.emplace(key, std::move(made));
-    return answer;
+    bool made = false;
+    engine::Material* material = findOrMakeMaterial(materialTable, *clipShader, texture, &made);
+    if (made)
+        material->setVector(kClipRect, clipVector());
+    return material;
 }
 
 void qzClipping::CheckDirty() {

@@ -53,7 +53,7 @@ engine::Material* qzSpriteBase::material() {
     if (qzClipping* c = clip_.get())
         material_ = c->GetClippedMaterial(shader_.get(), texture());
     if (!material_)
-        material_ = qz2DRenderer::GetMaterial(shader_.get(), texture());
+        material_ = qz2DRenderer::GetMaterial(world(), shader_.get(), texture());
     return material_.get();
 }
 

@@ -74,6 +74,9 @@ public:
     // The shared material for (shader, texture). Without a shader "qz2D/Alpha Blended" is used; without that
     // shader the answer is none. The material lives as long as the current world; hide flags DontSave.
     static engine::Material* GetMaterial(engine::Shader* shader, engine::Texture2D* texture);
+    // The same from the table of `world`, whichever world is current.
+    static engine::Material* GetMaterial(engine::World& world, engine::Shader* shader,
+                                         engine::Texture2D* texture);
 
     engine::AfterUpdateOrder afterUpdateOrder() const override { return engine::AfterUpdateOrder::Renderer; }
 
