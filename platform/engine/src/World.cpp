@@ -7,7 +7,6 @@
 #include "platform/engine/Settings.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -18,11 +17,6 @@ namespace {
 // The world whose call is running on this thread (see World::Scope).
 thread_local World* currentWorld = nullptr;
 } // namespace
-
-std::size_t detail::nextTypeIndex() {
-    static std::atomic<std::size_t> next{0};
-    return next++;
-}
 
 // Routine waits measure on the clock of the world that resumes them.
 double detail::routineClock() {

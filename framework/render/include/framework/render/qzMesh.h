@@ -70,7 +70,7 @@ public:
                              const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32);
     // The outline form: nine copies of the geometry, eight shifted by `sfactor` world units in the eight
     // directions and coloured `outColor`, then the geometry itself on top; uploaded as FlushBuffers does.
-    // Uses shared scratch lists (main thread only); allocates only when they grow.
+    // Uses the current world's scratch lists; allocates only when they grow.
     static void FlushBuffersQZ(engine::Mesh& mesh, qzUpdateFlags updateFlags,
                                const qzList<engine::Vec3>& vertices, const qzList<int>& indices,
                                const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32,
