@@ -17,16 +17,16 @@
 // the whole screen exists) and starts at the next frame. When several loads are asked for in one frame the
 // last one wins; an unknown name logs an error and changes nothing.
 //
-// Nothing that changes lives per process. State a framework class would keep in a static belongs to its
-// world: local<T>() holds caches, scratch buffers, registries and switches, singletons() the one-of-a-kind
-// objects (the 2D renderer, the game's main data), random() the generator. Code with a component at hand
-// reaches them through component.world(); a static accessor with no world at hand (MainData::Handle())
-// reads World::current(): the world whose call is running on this thread. step, build, loadScreenNow,
-// instantiate (through build), destroyImmediate, startRoutine, the destructor and every component hook the
-// world calls make their world current for their duration and restore the one before on return, so nested
-// calls into another world restore correctly. Outside them there is none (a test kit world stays current
-// for its life). What stays per process is immutable after first use (the built-in shaders, the easing
-// table) or per process by nature (the log, the audio device, object ids).
+// State behind the world. What a framework class would keep in a static belongs to its world instead, so
+// two worlds in one process never see each other's: local<T>() holds caches, scratch buffers, registries and
+// switches, singletons() the one-of-a-kind objects (the 2D renderer, the game's main data), random() the
+// generator. Code with a component at hand reaches them through component.world(); a static accessor with no
+// world at hand (MainData::Handle()) reads World::current(): the world whose call is running on this thread.
+// step, build, loadScreenNow, instantiate (through build), destroyImmediate, startRoutine, the destructor and
+// every component hook the world calls make their world current for their duration and restore the one before
+// on return, so nested calls into another world restore correctly. Outside them there is none (a test kit
+// world stays current for its life). What stays per process is immutable after first use (the built-in
+// shaders, the easing table) or per process by nature (the log, the audio device, object ids).
 #pragma once
 
 #include "platform/engine/CopyMap.h"
