@@ -28,10 +28,6 @@ protected:
         region(regionA, textureA);
         region(regionB, textureB);
     }
-    ~LayerFixture() override {
-        qzLayer::maxDynamicMeshVertex = 90000;
-        qzLayeredSprite::enableFastShowHide = true;
-    }
 
     static void region(qzTextureInfo& r, engine::Texture2D& texture, int w = 10, int h = 10) {
         r.texture = &texture;

@@ -89,22 +89,22 @@ constexpr std::array<Curve, qzEase::kTypeCount> kCurves{
     qzEase::Spring,
 };
 
-// Class-wide state. The map is never changed once built, so references into it stay valid.
-std::map<qzEase::Type, qzEase::EaseFunc>& easeFunctions() {
-    static std::map<qzEase::Type, qzEase::EaseFunc> table;
+// Built once on first use and never changed, so every world of the process shares it and references into
+// it stay valid.
+const std::map<qzEase::Type, qzEase::EaseFunc>& easeFunctions() {
+    static const std::map<qzEase::Type, qzEase::EaseFunc> table = [] {
+        std::map<qzEase::Type, qzEase::EaseFunc> built;
+        for (std::int32_t i = 0; i < qzEase::kTypeCount; ++i)
+            built.emplace(qzEase::Type(i), kCurves[std::size_t(i)]);
+        return built;
+    }();
     return table;
 }
-bool initialized = false;
 
 } // namespace
 
 void qzEase::Init() {
-    if (initialized)
-        return;
-    initialized = true;
-    auto& table = easeFunctions();
-    for (std::int32_t i = 0; i < kTypeCount; ++i)
-        table.emplace(Type(i), kCurves[std::size_t(i)]);
+    easeFunctions();
 }
 
 const qzEase::EaseFunc& qzEase::GetEaseFunc(Type type) {

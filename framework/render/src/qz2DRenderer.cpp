@@ -4,6 +4,7 @@
 
 #include "framework/render/MaterialTableKey.h"
 #include "framework/render/qzLayer.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
@@ -15,24 +16,29 @@ namespace qz2D {
 
 namespace {
 
-using MaterialTable = std::unordered_map<MaterialTableKey, std::unique_ptr<engine::Material>,
-                                         MaterialTableKey::Comparer, MaterialTableKey::Comparer>;
+// The shared materials of one world (World::local).
+struct SharedMaterials {
+    MaterialTable table;
+};
 
-// Made on first use; main thread only.
-MaterialTable& materialTable() {
-    static MaterialTable table;
-    return table;
+// The table's material for (shader, texture), made on first request.
+engine::Material* sharedMaterial(MaterialTable& table, engine::Shader* shader, engine::Texture2D* texture) {
+    if (!shader)
+        shader = engine::findShader("qz2D/Alpha Blended");
+    return shader ? findOrMakeMaterial(table, *shader, texture) : nullptr;
 }
 
 } // namespace
 
 qz2DRenderer* qz2DRenderer::instance() {
-    return instance_;
+    const engine::World* world = engine::World::current();
+    return world ? world->singletons().get<qz2DRenderer>() : nullptr;
 }
 
 qz2DRenderer* qz2DRenderer::instance(const engine::World& world) {
-    if (instance_ && &instance_->world() == &world && !instance_->isDestroying())
-        return instance_;
+    if (qz2DRenderer* registered = world.singletons().get<qz2DRenderer>();
+        registered && !registered->isDestroying())
+        return registered;
     return world.findObjectOfType<qz2DRenderer>();
 }
 
@@ -43,10 +49,8 @@ engine::Camera* qz2DRenderer::cachedCamera() {
 }
 
 void qz2DRenderer::customizeLayerZ(bool value) {
-    if (customizeLayerZ_ == value)
-        return;
-    customizeLayerZ_ = value;
-    ResortLayerDepth();
+    if (setIfChanged(customizeLayerZ_, value))
+        ResortLayerDepth();
 }
 
 // ---- layers
@@ -148,27 +152,20 @@ void qz2DRenderer::UpdateLayers() {
 // ---- materials
 
 engine::Material* qz2DRenderer::GetMaterial(engine::Shader* shader, engine::Texture2D* texture) {
-    if (!shader)
-        shader = engine::findShader("qz2D/Alpha Blended");
-    if (!shader)
-        return nullptr;
-    MaterialTable& table = materialTable();
-    const MaterialTableKey key(shader, texture);
-    if (auto it = table.find(key); it != table.end())
-        return it->second.get();
-    auto material = std::make_unique<engine::Material>(shader, shader->name());
-    material->setMainTexture(texture);
-    material->setHideFlags(engine::HideFlags::DontSave);
-    engine::Material* made = material.get();
-    table.emplace(key, std::move(material));
-    return made;
+    return sharedMaterial(engine::World::currentLocal<SharedMaterials>().table, shader, texture);
+}
+
+engine::Material* qz2DRenderer::GetMaterial(engine::World& world, engine::Shader* shader,
+                                            engine::Texture2D* texture) {
+    return sharedMaterial(world.local<SharedMaterials>().table, shader, texture);
 }
 
 // ---- lifecycle
 
 void qz2DRenderer::OnEnable() {
-    if (!instance_)
-        instance_ = this;
+    engine::Singletons& registry = world().singletons();
+    if (!registry.get<qz2DRenderer>())
+        registry.set(this);
     for (std::size_t i = 0; i < layerList.size(); ++i)
         if (qzLayer* layer = layerList[i].get())
             layer->GenerateMeshes();
@@ -176,8 +173,7 @@ void qz2DRenderer::OnEnable() {
 }
 
 void qz2DRenderer::OnDisable() {
-    if (instance_ == this)
-        instance_ = nullptr;
+    world().singletons().clear(this);
 }
 
 void qz2DRenderer::OnDestroy() {

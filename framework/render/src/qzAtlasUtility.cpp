@@ -1,11 +1,19 @@
 // qzAtlasUtility.cpp — the atlas list.
 #include "framework/render/qzAtlasUtility.h"
 
+#include "platform/engine/World.h"
+
 namespace qz2D {
 
+namespace {
+// The atlases of one world (World::local).
+struct AtlasList {
+    std::vector<engine::Ref<qzAtlas>> list;
+};
+} // namespace
+
 std::vector<engine::Ref<qzAtlas>>& qzAtlasUtility::atlasList() {
-    static std::vector<engine::Ref<qzAtlas>> list;
-    return list;
+    return engine::World::currentLocal<AtlasList>().list;
 }
 
 void qzAtlasUtility::AddAtlas(qzAtlas& atlas) {

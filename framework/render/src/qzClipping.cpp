@@ -3,6 +3,7 @@
 
 #include "framework/render/qzSpriteBase.h"
 #include "framework/util/qzGeometryUtility.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 
@@ -19,31 +20,23 @@ constexpr const char* kClipRect = "_ClipRect";
 // ---- rectangle
 
 void qzClipping::width(float value) {
-    if (width_ == value)
-        return;
-    width_ = value;
-    dirty = true;
+    if (setIfChanged(width_, value))
+        dirty = true;
 }
 
 void qzClipping::height(float value) {
-    if (height_ == value)
-        return;
-    height_ = value;
-    dirty = true;
+    if (setIfChanged(height_, value))
+        dirty = true;
 }
 
 void qzClipping::anchor(Anchor value) {
-    if (anchor_ == value)
-        return;
-    anchor_ = value;
-    dirty = true;
+    if (setIfChanged(anchor_, value))
+        dirty = true;
 }
 
 void qzClipping::offset(engine::Vec2 value) {
-    if (offset_ == value)
-        return;
-    offset_ = value;
-    dirty = true;
+    if (setIfChanged(offset_, value))
+        dirty = true;
 }
 
 engine::Vec4 qzClipping::clipVector() const {
@@ -102,16 +95,11 @@ engine::Material* qzClipping::GetClippedMaterial(engine::Shader* shader, engine:
     if (!clipShader)
         return nullptr;
 
-    const MaterialTableKey key(clipShader, texture);
-    if (auto it = materialTable.find(key); it != materialTable.end())
-        return it->second.get();
-    auto made = std::make_unique<engine::Material>(clipShader, clipShader->name());
-    made->setHideFlags(engine::HideFlags::DontSave);
-    made->setMainTexture(texture);
-    made->setVector(kClipRect, clipVector());
-    engine::Material* answer = made.get();
-    materialTable.emplace(key, std::move(made));
-    return answer;
+    bool made = false;
+    engine::Material* material = findOrMakeMaterial(materialTable, *clipShader, texture, &made);
+    if (made)
+        material->setVector(kClipRect, clipVector());
+    return material;
 }
 
 void qzClipping::CheckDirty() {

@@ -13,6 +13,7 @@
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzLayeredSprite.h"
 #include "framework/render/qzMesh.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
@@ -35,17 +36,22 @@ float globalDepthOf(const qzLayeredSprite& sprite) {
 }
 
 // A pending slot-count or material change, applied when the sprite is re-added during a depth update.
-// Main thread only.
+// One per world (World::local).
 struct UpdateSpriteWhileRecreating {
     engine::Ref<qzLayeredSprite> spriteNeedsToSetBufferSize;
     int newVertexCount = 0;
     int newIndexCount = 0;
     engine::Ref<qzLayeredSprite> spriteNeedsToSetMaterialDirty;
 };
-UpdateSpriteWhileRecreating recreating;
+
+// The world's layer limits.
+struct LayerLimits {
+    int maxDynamicMeshVertex = 90000;
+};
 
 // Applies the sprite's registered change, if any, and clears that registration.
 void TryUpdate(qzLayeredSprite& sprite) {
+    UpdateSpriteWhileRecreating& recreating = sprite.world().local<UpdateSpriteWhileRecreating>();
     if (recreating.spriteNeedsToSetBufferSize.get() == &sprite) {
         friendOf(sprite).DoSetBufferSize(recreating.newVertexCount, recreating.newIndexCount);
         recreating.spriteNeedsToSetBufferSize.reset();
@@ -93,9 +99,8 @@ void qzLayer::show(bool value) {
 }
 
 void qzLayer::layerType(qzLayerType value) {
-    if (layerType_ == value)
+    if (!setIfChanged(layerType_, value))
         return;
-    layerType_ = value;
     for (const engine::Ref<qzMesh>& ref : meshList)
         if (qzMesh* mesh = ref.get())
             mesh->SetDynamic(value == qzLayerType::Dynamic);
@@ -104,21 +109,21 @@ void qzLayer::layerType(qzLayerType value) {
 }
 
 void qzLayer::alpha(float value) {
-    if (alpha_ == value)
-        return;
-    alpha_ = value;
-    alphaHasChanged = true;
+    if (setIfChanged(alpha_, value))
+        alphaHasChanged = true;
 }
 
 void qzLayer::customZ(float value) {
-    if (zMin_ == value)
-        return;
-    zMin_ = value;
-    SetWorldBoundsMinZ(value);
+    if (setIfChanged(zMin_, value))
+        SetWorldBoundsMinZ(value);
 }
 
 int qzLayer::maxVertexCount() const {
-    return layerType_ == qzLayerType::Dynamic ? maxDynamicMeshVertex : kMaxStaticMeshVertex;
+    return layerType_ == qzLayerType::Dynamic ? maxDynamicMeshVertex(world()) : kMaxStaticMeshVertex;
+}
+
+int& qzLayer::maxDynamicMeshVertex(engine::World& world) {
+    return world.local<LayerLimits>().maxDynamicMeshVertex;
 }
 
 // ---- joining and leaving
@@ -176,7 +181,7 @@ void qzLayer::AddToMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
     sprite.ownerMesh = &mesh;
     sprite.FillBuffers(mesh.vertices, mesh.uvs, &mesh.colors32);
     const bool visible = sprite.visible();
-    if (qzLayeredSprite::enableFastShowHide || visible)
+    if (qzLayeredSprite::enableFastShowHide(world()) || visible)
         AddIndices(mesh, sprite);
     // Without fast show/hide a hidden sprite simply has no indices; a shown one must not read as collapsed.
     sprite.transparent(!visible);
@@ -599,6 +604,7 @@ void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth
 // ---- resizing and re-materialling
 
 void qzLayer::SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int indexCount) {
+    UpdateSpriteWhileRecreating& recreating = world().local<UpdateSpriteWhileRecreating>();
     recreating.spriteNeedsToSetBufferSize = sprite;
     recreating.newVertexCount = vertexCount;
     recreating.newIndexCount = indexCount;
@@ -614,6 +620,7 @@ void qzLayer::SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int 
 }
 
 void qzLayer::RefreshSpriteMaterial(qzLayeredSprite& sprite) {
+    UpdateSpriteWhileRecreating& recreating = world().local<UpdateSpriteWhileRecreating>();
     recreating.spriteNeedsToSetMaterialDirty = sprite;
     UpdateAllSpritesDepth();
     if (!recreating.spriteNeedsToSetBufferSize && !recreating.spriteNeedsToSetMaterialDirty)

@@ -4,20 +4,32 @@
 #include "framework/render/qzClipping.h"
 #include "framework/render/qzLayer.h"
 #include "framework/render/qzMesh.h"
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
 namespace qz2D {
 
+namespace {
+// The world's switch for how sprites hide.
+struct ShowHideSwitch {
+    bool enableFastShowHide = true;
+};
+} // namespace
+
+bool& qzLayeredSprite::enableFastShowHide(engine::World& world) {
+    return world.local<ShowHideSwitch>().enableFastShowHide;
+}
+
 // ---- depth and order
 
 void qzLayeredSprite::depth(float value) {
-    if (depth_ == value)
+    if (!setIfChanged(depth_, value))
         return;
-    depth_ = value;
     if (qzLayer* l = layer_.get())
         l->SetDepthDirty(object());
 }
@@ -55,10 +67,7 @@ void qzLayeredSprite::isInIndexBuffer(bool value) {
 }
 
 void qzLayeredSprite::transparent(bool value) {
-    if (transparent_ == value)
-        return;
-    transparent_ = value;
-    updateFlags_ |= qzUpdateFlags::Transparent;
+    setIfChanged(transparent_, value, updateFlags_, qzUpdateFlags::Transparent);
 }
 
 void qzLayeredSprite::ResetLayerProperties() {
@@ -99,7 +108,7 @@ void qzLayeredSprite::Show() {
     qzLayer* l = layer_.get();
     if (!l)
         return;
-    if (enableFastShowHide)
+    if (enableFastShowHide(world()))
         l->FastShowSprite(*this);
     else
         l->ShowSprite(*this);
@@ -107,7 +116,7 @@ void qzLayeredSprite::Show() {
 
 void qzLayeredSprite::Hide() {
     qzLayer* l = layer_.get();
-    if (l && !enableFastShowHide) {
+    if (l && !enableFastShowHide(world())) {
         l->HideSprite(*this);
         return;
     }

@@ -27,9 +27,27 @@ std::span<const std::uint32_t> usedIndices(const qzList<int>& list) {
     return {reinterpret_cast<const std::uint32_t*>(s.data()), s.size()};
 }
 
-// Every normal (0, 0, −1), as many as `count`; one shared list, grown when needed.
+// The lists a flush fills, one set per world (World::local), grown when needed and then reused.
+struct FlushScratch {
+    qzList<engine::Vec3> normals; // every one (0, 0, −1)
+    qzList<engine::Vec3> outVertices;
+    qzList<engine::Vec2> outUvs;
+    qzList<engine::Color32> outColors;
+    qzList<int> outIndices;
+};
+
+// The world's mesh switches.
+struct MeshSwitches {
+    bool enableDoubleBuffer = true;
+};
+
+FlushScratch& flushScratch() {
+    return engine::World::currentLocal<FlushScratch>();
+}
+
+// Every normal (0, 0, −1), as many as `count`.
 std::span<const engine::Vec3> backNormals(int count) {
-    static qzList<engine::Vec3> normals;
+    qzList<engine::Vec3>& normals = flushScratch().normals;
     if (normals.Count < count) {
         normals.Clear();
         normals.AddRange(count);
@@ -137,7 +155,7 @@ engine::Mesh* qzMesh::GetMeshBuffer() {
 }
 
 engine::Mesh* qzMesh::SwapMeshBuffer() {
-    if (enableDoubleBuffer) {
+    if (enableDoubleBuffer(world())) {
         isEvenMeshBuffer = !isEvenMeshBuffer;
         const qzUpdateFlags now = updateFlags;
         updateFlags |= lastUpdateFlags; // what the other buffer missed last time
@@ -209,10 +227,11 @@ void qzMesh::FlushBuffersQZ(engine::Mesh& mesh, qzUpdateFlags updateFlags,
     constexpr int kCopies = 9;
     static const std::array<engine::Vec2, kCopies - 1> kDirections = {
         engine::Vec2{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-    static qzList<engine::Vec3> outVertices;
-    static qzList<engine::Vec2> outUvs;
-    static qzList<engine::Color32> outColors;
-    static qzList<int> outIndices;
+    FlushScratch& scratch = flushScratch();
+    qzList<engine::Vec3>& outVertices = scratch.outVertices;
+    qzList<engine::Vec2>& outUvs = scratch.outUvs;
+    qzList<engine::Color32>& outColors = scratch.outColors;
+    qzList<int>& outIndices = scratch.outIndices;
 
     const int n = std::clamp(vertices.Count, 0, vertices.Capacity());
     const int m = std::clamp(indices.Count, 0, indices.Capacity());
@@ -331,6 +350,10 @@ void qzMesh::OnDestroy() {
         f->sharedMesh.reset();
     if (engine::MeshRenderer* r = cachedRenderer.get())
         r->sharedMaterial.reset();
+}
+
+bool& qzMesh::enableDoubleBuffer(engine::World& world) {
+    return world.local<MeshSwitches>().enableDoubleBuffer;
 }
 
 } // namespace qz2D

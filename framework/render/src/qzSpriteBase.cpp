@@ -3,6 +3,7 @@
 
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzClipping.h"
+#include "framework/util/qzSetter.h"
 
 namespace qz2D {
 
@@ -12,47 +13,29 @@ void qzSpriteBase::customSize(bool value) {
 }
 
 void qzSpriteBase::width(float value) {
-    if (width_ == value)
-        return;
-    width_ = value;
-    updateFlags_ |= qzUpdateFlags::Vertex;
-    customSize(true);
+    if (setIfChanged(width_, value, updateFlags_, qzUpdateFlags::Vertex))
+        customSize(true);
 }
 
 void qzSpriteBase::height(float value) {
-    if (height_ == value)
-        return;
-    height_ = value;
-    updateFlags_ |= qzUpdateFlags::Vertex;
-    customSize(true);
+    if (setIfChanged(height_, value, updateFlags_, qzUpdateFlags::Vertex))
+        customSize(true);
 }
 
 void qzSpriteBase::anchor(Anchor value) {
-    if (anchor_ == value)
-        return;
-    anchor_ = value;
-    updateFlags_ |= qzUpdateFlags::Vertex;
+    setIfChanged(anchor_, value, updateFlags_, qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::color(engine::Color value) {
-    if (color_ == value)
-        return;
-    color_ = value;
-    updateFlags_ |= qzUpdateFlags::Color;
+    setIfChanged(color_, value, updateFlags_, qzUpdateFlags::Color);
 }
 
 void qzSpriteBase::offset(engine::Vec2 value) {
-    if (offset_ == value)
-        return;
-    offset_ = value;
-    updateFlags_ |= qzUpdateFlags::Vertex;
+    setIfChanged(offset_, value, updateFlags_, qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::shear(engine::Vec2 value) {
-    if (shear_ == value)
-        return;
-    shear_ = value;
-    updateFlags_ |= qzUpdateFlags::Vertex;
+    setIfChanged(shear_, value, updateFlags_, qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::shader(engine::Shader* value) {
@@ -70,7 +53,7 @@ engine::Material* qzSpriteBase::material() {
     if (qzClipping* c = clip_.get())
         material_ = c->GetClippedMaterial(shader_.get(), texture());
     if (!material_)
-        material_ = qz2DRenderer::GetMaterial(shader_.get(), texture());
+        material_ = qz2DRenderer::GetMaterial(world(), shader_.get(), texture());
     return material_.get();
 }
 
@@ -92,25 +75,16 @@ void qzSpriteBase::SetClip(qzClipping* value) {
 }
 
 void qzSpriteBase::useOutline(bool value) {
-    if (useOutline_ == value)
-        return;
-    useOutline_ = value;
-    updateFlags_ |= qzUpdateFlags::All;
+    setIfChanged(useOutline_, value, updateFlags_, qzUpdateFlags::All);
 }
 
 void qzSpriteBase::outlineWidth(float value) {
-    if (outlineWidth_ == value)
-        return;
-    outlineWidth_ = value;
-    if (useOutline_)
+    if (setIfChanged(outlineWidth_, value) && useOutline_)
         updateFlags_ |= qzUpdateFlags::Vertex;
 }
 
 void qzSpriteBase::outlineColor(engine::Color value) {
-    if (outlineColor_ == value)
-        return;
-    outlineColor_ = value;
-    if (useOutline_)
+    if (setIfChanged(outlineColor_, value) && useOutline_)
         updateFlags_ |= qzUpdateFlags::Color;
 }
 

@@ -1,6 +1,8 @@
 // qzSpriteColorController.cpp — one colour multiplied into registered sprites.
 #include "framework/render/qzSpriteColorController.h"
 
+#include "framework/util/qzSetter.h"
+
 #include <algorithm>
 
 namespace qz2D {
@@ -13,9 +15,8 @@ engine::Color multiply(engine::Color a, engine::Color b) {
 } // namespace
 
 void qzSpriteColorController::color(engine::Color value) {
-    if (color_ == value)
+    if (!setIfChanged(color_, value))
         return;
-    color_ = value;
     for (const ColorInfo& info : colorInfos_)
         if (qzSpriteBase* sprite = info.sprite.get())
             sprite->color(multiply(info.color, color_));

@@ -5,6 +5,7 @@
 #include "framework/text/qzFont.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <string>
@@ -55,9 +56,15 @@ void forEachCharacter(std::span<engine::Vec3> vertices, std::span<engine::Vec2> 
 
 } // namespace
 
+namespace {
+// The measuring style of one world (World::local).
+struct FontHelper {
+    engine::GuiStyle style;
+};
+} // namespace
+
 engine::GuiStyle& qzTextUtility::fontHelper() {
-    static engine::GuiStyle style;
-    return style;
+    return engine::World::currentLocal<FontHelper>().style;
 }
 
 bool qzTextUtility::IsChinese(char32_t ch) {

@@ -10,7 +10,6 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Png.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/gl/GlGui.h"
@@ -143,8 +142,6 @@ int play(const Options& options, const Game& game) {
     }
     if (!options.logFile.empty())
         engine::log::setFile(options.logFile);
-    if (options.seed)
-        engine::Random::global().seed(*options.seed);
 
     int exitCode = 0;
     {
@@ -157,11 +154,14 @@ int play(const Options& options, const Game& game) {
         engine::AudioSource::setDevice(s.audio.get());
 
         engine::World& world = s.world;
+        engine::World::Scope current(world); // between frames too (input, host messages)
         world.setGui(&s.gui);
         world.setSettings(engine::Settings::open(settingsFile(options.dataDir)));
         world.device().setPlatform(engine::Platform::Desktop); // mouse-driven, whatever system runs it
         world.device().setLanguageOverride(options.language);
         world.device().setUrlOpener(makeUrlOpener());
+        if (options.seed)
+            world.random().seed(*options.seed);
 
         EventTranslator translator;
         engine::Vec2 drawable = window->drawableSize();

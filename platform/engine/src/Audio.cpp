@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+// Per process by nature: the program has one sound output, which every world plays to.
 AudioDevice* currentDevice = nullptr;
 } // namespace
 

@@ -3,13 +3,16 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <exception>
 #include <string>
 
 namespace engine::detail {
 
+// The object's world is current while the hook runs.
 template <class Fn> void guarded(const Object& object, const char* hook, Fn&& fn) {
+    World::Scope scope(object.world());
     try {
         fn();
     } catch (const std::exception& e) {

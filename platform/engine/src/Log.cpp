@@ -38,7 +38,8 @@ spdlog::level::level_enum toSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
-// One state for the process: the sinks, the mute list and the capture, all behind one lock.
+// One state for the process, as its standard error is: the sinks, the mute list and the capture, all
+// behind one lock (socket threads log too).
 struct State {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> console;

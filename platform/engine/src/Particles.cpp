@@ -52,7 +52,7 @@ void ParticleEffect::OnEnable() {
 void ParticleEffect::emit(int count) {
     if (count <= 0)
         return;
-    Random& random = Random::global();
+    Random& random = world().random();
     Vec3 origin = transform().position();
     std::size_t cap = std::size_t(std::max(settings_.maxParticles, 0));
     for (int i = 0; i < count && particles_.size() < cap; ++i) {

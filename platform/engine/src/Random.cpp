@@ -1,5 +1,7 @@
 #include "platform/engine/Random.h"
 
+#include "platform/engine/World.h"
+
 #include <random>
 #include <utility>
 
@@ -85,12 +87,16 @@ float Random::Float(float lo, float hi) {
     return float(double(lo) + (double(hi) - double(lo)) * double(v));
 }
 
+std::uint64_t Random::entropySeed() {
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) ^ std::uint64_t(device());
+}
+
 Random& Random::global() {
-    static Random instance{[] {
-        std::random_device device;
-        return (std::uint64_t(device()) << 32) ^ std::uint64_t(device());
-    }()};
-    return instance;
+    if (World* w = World::current())
+        return w->random();
+    thread_local Random outside(entropySeed());
+    return outside;
 }
 
 } // namespace engine

@@ -34,7 +34,7 @@ std::vector<Shader*> ShaderLibrary::all() const {
     return out;
 }
 
-ShaderLibrary& ShaderLibrary::builtIn() {
+const ShaderLibrary& ShaderLibrary::builtIn() {
     static ShaderLibrary library;
     // Filled inside a static initialiser so that the first callers on several threads wait for it.
     static const bool filled = [] {

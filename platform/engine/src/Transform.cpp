@@ -3,17 +3,14 @@
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
-namespace {
-std::uint64_t changeCounter = 0;
-}
-
-Transform::Transform(Object& owner) : object_(&owner), changeStamp_(++changeCounter) {}
+Transform::Transform(Object& owner) : object_(&owner), changeStamp_(++owner.world().transformStamp_) {}
 
 Transform::~Transform() {
     detachFromParent();
@@ -22,7 +19,7 @@ Transform::~Transform() {
 }
 
 void Transform::markDirty() {
-    changeStamp_ = ++changeCounter;
+    changeStamp_ = ++object_->world().transformStamp_;
     markMatrixDirty();
 }
 
@@ -43,9 +40,9 @@ bool Transform::hasChanged() const {
 
 void Transform::setHasChanged(bool changed) {
     if (changed)
-        changeStamp_ = ++changeCounter;
+        changeStamp_ = ++object_->world().transformStamp_;
     else
-        seenStamp_ = changeCounter;
+        seenStamp_ = object_->world().transformStamp_;
 }
 
 void Transform::detachFromParent() {

@@ -9,27 +9,43 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace engine {
 
 namespace {
-// The clocks the routine waits read; the world that is stepping or starting a routine sets them.
-const Time* activeClock = nullptr;
+// The world whose call is running on this thread (see World::Scope).
+thread_local World* currentWorld = nullptr;
 } // namespace
 
+// Routine waits measure on the clock of the world that resumes them.
 double detail::routineClock() {
-    return activeClock ? activeClock->time : 0.0;
+    const World* w = World::current();
+    return w ? w->time().time : 0.0;
 }
 double detail::routineRealClock() {
-    return activeClock ? activeClock->unscaledTime : 0.0;
+    const World* w = World::current();
+    return w ? w->time().unscaledTime : 0.0;
 }
 std::int64_t detail::routineFrame() {
-    return activeClock ? activeClock->frameCount : 0;
+    const World* w = World::current();
+    return w ? w->time().frameCount : 0;
 }
 
-World::World() : settings_(Settings::inMemory()) {}
+World* World::current() {
+    return currentWorld;
+}
+
+World::Scope::Scope(World& world) : previous_(std::exchange(currentWorld, &world)) {}
+
+World::Scope::~Scope() {
+    currentWorld = previous_;
+}
+
+World::World() : settings_(Settings::inMemory()), random_(Random::entropySeed()) {}
 
 World::~World() {
+    Scope scope(*this);
     while (!objects_.empty()) {
         Object* root = nullptr;
         for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
@@ -48,8 +64,10 @@ World::~World() {
         if (r.handle)
             r.handle.destroy();
     routines_.clear();
-    if (activeClock == &time_)
-        activeClock = nullptr;
+    // Framework state goes after the objects that used it, the latest made first; then the registry.
+    for (auto it = localOrder_.rbegin(); it != localOrder_.rend(); ++it)
+        locals_[*it].reset();
+    singletons_.clear();
 }
 
 // ---------------------------------------------------------------- objects and components
@@ -158,6 +176,7 @@ void World::endBuild(std::size_t first) {
 }
 
 void World::build(const std::function<void()>& fn) {
+    Scope scope(*this);
     std::size_t first = beginBuild();
     try {
         fn();
@@ -182,10 +201,12 @@ void World::destroy(Component& c) {
 }
 
 void World::destroyImmediate(Object& object) {
+    Scope scope(*this);
     destroyNow(object);
 }
 
 void World::destroyImmediate(Component& c) {
+    Scope scope(*this);
     destroyComponentNow(c);
 }
 
@@ -311,6 +332,7 @@ bool World::loadScreenNow(std::string_view name) {
         log::error("Cannot load the unknown screen " + std::string(name));
         return false;
     }
+    Scope scope(*this);
     ScreenBuilder builder = it->second;
     std::vector<Ref<Object>> leaving;
     for (auto& o : objects_)
@@ -423,7 +445,7 @@ RoutineId World::startRoutine(Component& owner, Routine routine) {
                      &owner.object());
         return 0;
     }
-    activeClock = &time_;
+    Scope scope(*this);
     RoutineId id = nextRoutineId_++;
     routines_.push_back({id, &owner, routine.release()});
     // Runs at once up to its first wait. The slot is found again by id: resuming may add routines.
@@ -565,7 +587,7 @@ void World::runInvocations() {
 void World::step(float dt) {
     if (quitDone_)
         return;
-    activeClock = &time_;
+    Scope scope(*this);
     if (!(dt > 0) || !std::isfinite(dt))
         dt = 0; // a bad measurement must not poison every clock
     time_.unscaledDeltaTime = dt;

@@ -1,5 +1,5 @@
 // Atlases: the quantised scale, the trim threshold range, the padding each mode gives, region lookup by
-// name, and the process-wide atlas list.
+// name, and the world's atlas list.
 #include "framework/render/qzAtlas.h"
 #include "framework/render/qzAtlasUtility.h"
 #include "framework/render/qzTextureInfo.h"

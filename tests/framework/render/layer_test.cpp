@@ -74,7 +74,7 @@ TEST_F(LayerTest, ASpriteOfAnotherMaterialInsideAMeshSplitsItInThree) {
 }
 
 TEST_F(LayerTest, AFullMeshOpensANewMeshAboveAndPushesItsTopSpritesUp) {
-    qzLayer::maxDynamicMeshVertex = 12; // three quads per mesh
+    qzLayer::maxDynamicMeshVertex(t.world()) = 12; // three quads per mesh
     for (int i = 0; i < 4; ++i)
         sprite("s" + std::to_string(i), float(i));
     EXPECT_EQ(meshes(), (Names{{"s0", "s1", "s2"}, {"s3"}}));
@@ -126,7 +126,7 @@ TEST_F(LayerTest, AHiddenSpriteKeepsItsSlotsWithCollapsedTrianglesAndComesBackIn
 }
 
 TEST_F(LayerTest, WithoutFastShowHideAHiddenSpriteLeavesTheIndexListAndReturnsInOrder) {
-    qzLayeredSprite::enableFastShowHide = false;
+    qzLayeredSprite::enableFastShowHide(t.world()) = false;
     sprite("a", 0);
     qzSprite& b = sprite("b", 1);
     sprite("c", 2);
@@ -166,7 +166,7 @@ TEST_F(LayerTest, ALayersAlphaRewritesEverySpritesColoursOnce) {
 // ---- clean-up
 
 TEST_F(LayerTest, AnEmptyMeshIsDestroyedAtTheNextFrameAndTheMeshBelowRefilledFromAbove) {
-    qzLayer::maxDynamicMeshVertex = 12;
+    qzLayer::maxDynamicMeshVertex(t.world()) = 12;
     std::vector<qzSprite*> s;
     for (int i = 1; i <= 9; ++i)
         s.push_back(&sprite("s" + std::to_string(i), float(i)));
@@ -355,7 +355,7 @@ TEST_F(LayerTest, ASwitchToStaticCompactsTheMeshesInPlace) {
 // ---- everything at once
 
 TEST_F(LayerTest, RandomChurnKeepsEveryMeshPackedAndInDrawOrder) {
-    qzLayer::maxDynamicMeshVertex = 40; // ten quads: splits and shifts happen all the time
+    qzLayer::maxDynamicMeshVertex(t.world()) = 40; // ten quads: splits and shifts happen all the time
     engine::Texture2D textureC{64, 64, "c"};
     qzTextureInfo regionC{"c"};
     region(regionC, textureC);

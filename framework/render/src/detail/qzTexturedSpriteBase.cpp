@@ -1,6 +1,7 @@
 // qzTexturedSpriteBase.cpp — the shared setters of both textured sprites and their update bits.
 #include "framework/render/detail/qzTexturedSpriteBase.h"
 
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 
 namespace qz2D::Detail {
@@ -8,10 +9,7 @@ namespace qz2D::Detail {
 // ---- type and layout
 
 template <class Base> void qzTexturedSpriteBase<Base>::useTextureOffset(bool value) {
-    if (useTextureOffset_ == value)
-        return;
-    useTextureOffset_ = value;
-    this->updateFlags_ |= qzUpdateFlags::Vertex;
+    setIfChanged(useTextureOffset_, value, this->updateFlags_, qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::spriteType(qzSpriteType value) {
@@ -32,19 +30,15 @@ template <class Base> void qzTexturedSpriteBase<Base>::spriteType(qzSpriteType v
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::tiledSpacing(engine::Vec2 value) {
-    if (tiledSpacing_ == value)
-        return;
-    tiledSpacing_ = value;
-    if (hasLiveSlots()) {
+    if (setIfChanged(tiledSpacing_, value) && hasLiveSlots()) {
         this->UpdateBufferSize();
         this->updateFlags_ |= qzUpdateFlags::Vertex | qzUpdateFlags::UV;
     }
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::borderOnly(bool value) {
-    if (borderOnly_ == value)
+    if (!setIfChanged(borderOnly_, value))
         return;
-    borderOnly_ = value;
     // A stand-alone sprite recounts whatever its type; a layered one only when sliced.
     if constexpr (kStandalone)
         this->UpdateBufferSize();
@@ -56,17 +50,16 @@ template <class Base> void qzTexturedSpriteBase<Base>::borderOnly(bool value) {
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::customBorderSize(bool value) {
-    if (customBorderSize_ == value)
-        return;
-    customBorderSize_ = value;
-    if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots())
-        this->updateFlags_ |= qzUpdateFlags::Vertex;
+    if (setIfChanged(customBorderSize_, value))
+        slicedVertexChanged();
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::border(float& field, float value) {
-    if (field == value)
-        return;
-    field = value;
+    if (setIfChanged(field, value))
+        slicedVertexChanged();
+}
+
+template <class Base> void qzTexturedSpriteBase<Base>::slicedVertexChanged() {
     if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots())
         this->updateFlags_ |= qzUpdateFlags::Vertex;
 }
@@ -78,9 +71,8 @@ template <class Base> void qzTexturedSpriteBase<Base>::customSize(bool value) {
         this->customSize_ = true;
         return;
     }
-    if (this->customSize_ == value)
+    if (!setIfChanged(this->customSize_, value))
         return;
-    this->customSize_ = value;
     // Either way the size shown switches between the stored size and the region's; when they differ the
     // positions must follow.
     const qzTextureInfo* ti = textureInfo_.get();

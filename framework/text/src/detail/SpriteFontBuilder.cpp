@@ -6,6 +6,7 @@
 #include "framework/text/qzTextUtility.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,10 +18,14 @@ namespace {
 
 constexpr engine::Vec3 kZero{0, 0, 0};
 
-// The text of the line being laid out; grows to the longest line and is then reused.
+// The text of the line being laid out; one per world (World::local), grown to the longest line and then
+// reused.
+struct LineScratch {
+    std::u16string line;
+};
+
 std::u16string& lineScratch() {
-    static std::u16string line;
-    return line;
+    return engine::World::currentLocal<LineScratch>().line;
 }
 
 void zeroQuad(SpriteFontBuilder::Vertices& vertices, int vbIndex) {

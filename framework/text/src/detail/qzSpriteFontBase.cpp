@@ -1,6 +1,7 @@
 // qzSpriteFontBase.cpp — the shared setters of both text sprites and their update bits.
 #include "framework/text/detail/qzSpriteFontBase.h"
 
+#include "framework/util/qzSetter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"
 
@@ -41,10 +42,7 @@ template <class Base> void qzSpriteFontBase<Base>::fontStyle(engine::FontStyle v
 }
 
 template <class Base> void qzSpriteFontBase<Base>::wrapWord(bool value) {
-    if (wrapWord_ == value)
-        return;
-    wrapWord_ = value;
-    setBits(qzUpdateFlags::Text);
+    setIfChanged(wrapWord_, value, this->updateFlags_, qzUpdateFlags::Text);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::lineHeight(int value) {
@@ -56,54 +54,37 @@ template <class Base> void qzSpriteFontBase<Base>::lineHeight(int value) {
 }
 
 template <class Base> void qzSpriteFontBase<Base>::customLineHeight(bool value) {
-    if (customLineHeight_ == value)
+    if (!setIfChanged(customLineHeight_, value))
         return;
-    customLineHeight_ = value;
     if (!value)
         lineHeight_ = font_.fontSize();
     setBits(qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::letterSpacing(int value) {
-    if (letterSpacing_ == value)
-        return;
-    letterSpacing_ = value;
-    setBits(wrapWord_ ? qzUpdateFlags::Text : qzUpdateFlags::Vertex);
+    if (setIfChanged(letterSpacing_, value))
+        setBits(wrapWord_ ? qzUpdateFlags::Text : qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::wordSpacing(int value) {
-    if (wordSpacing_ == value)
-        return;
-    wordSpacing_ = value;
-    setBits(wrapWord_ ? qzUpdateFlags::Text : qzUpdateFlags::Vertex);
+    if (setIfChanged(wordSpacing_, value))
+        setBits(wrapWord_ ? qzUpdateFlags::Text : qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::textAlign(TextAlignment value) {
-    if (textAlign_ == value)
-        return;
-    textAlign_ = value;
-    setBits(qzUpdateFlags::Vertex);
+    setIfChanged(textAlign_, value, this->updateFlags_, qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::useKerning(bool value) {
-    if (useKerning_ == value)
-        return;
-    useKerning_ = value;
-    setBits(qzUpdateFlags::Vertex);
+    setIfChanged(useKerning_, value, this->updateFlags_, qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::topColor(engine::Color value) {
-    if (topColor_ == value)
-        return;
-    topColor_ = value;
-    setBits(qzUpdateFlags::Color);
+    setIfChanged(topColor_, value, this->updateFlags_, qzUpdateFlags::Color);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::botColor(engine::Color value) {
-    if (botColor_ == value)
-        return;
-    botColor_ = value;
-    setBits(qzUpdateFlags::Color);
+    setIfChanged(botColor_, value, this->updateFlags_, qzUpdateFlags::Color);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::SetFont(qzBitmapFont* value) {

@@ -1,7 +1,8 @@
 // qz2DRenderer.h — the component on the camera object that drives the layers: it owns the ordered list of
 // layers, updates every layer once per frame after all other per-frame work, gives every layer and mesh its
-// distance from the camera (which orders the batches on screen), keeps the process-wide table of shared
-// materials, and can set the camera up so that one world unit is one screen pixel.
+// distance from the camera (which orders the batches on screen), keeps its world's table of shared
+// materials, and can set the camera up so that one world unit is one screen pixel. The first renderer
+// enabled in a world is that world's registered one (World::singletons) until it is disabled.
 //
 // Frame: its AfterUpdate runs in the engine's after-update services slot AfterUpdateOrder::Renderer, after
 // every ordinary AfterUpdate, sprite animation and clipping; there destroyed layers are dropped from the
@@ -13,8 +14,8 @@
 // earlier one 0.01 further back. So the first layer of the list is drawn over the others.
 //
 // Materials: GetMaterial answers one material per (shader, texture), made on first request with the shader
-// and the texture as main texture and never removed; the table owns them for the life of the program.
-// Main thread only.
+// and the texture as main texture and never removed; the current world's table owns them for the life of
+// that world. Main thread of the world only.
 #pragma once
 
 #include "platform/engine/Camera.h"
@@ -37,7 +38,7 @@ class qzLayer;
 
 class qz2DRenderer : public engine::Component {
 public:
-    // The registered renderer; none when none is enabled.
+    // The registered renderer of the current world (World::current()); none when none is enabled there.
     static qz2DRenderer* instance();
     // The registered renderer when it belongs to `world`, else the first renderer found in that world.
     static qz2DRenderer* instance(const engine::World& world);
@@ -71,8 +72,11 @@ public:
     void UpdateLayers();
 
     // The shared material for (shader, texture). Without a shader "qz2D/Alpha Blended" is used; without that
-    // shader the answer is none. The material lives as long as the program; hide flags DontSave.
+    // shader the answer is none. The material lives as long as the current world; hide flags DontSave.
     static engine::Material* GetMaterial(engine::Shader* shader, engine::Texture2D* texture);
+    // The same from the table of `world`, whichever world is current.
+    static engine::Material* GetMaterial(engine::World& world, engine::Shader* shader,
+                                         engine::Texture2D* texture);
 
     engine::AfterUpdateOrder afterUpdateOrder() const override { return engine::AfterUpdateOrder::Renderer; }
 
@@ -87,7 +91,6 @@ protected:
 private:
     bool customizeLayerZ_ = false;
     engine::Ref<engine::Camera> cachedCamera_;
-    static inline qz2DRenderer* instance_ = nullptr; // the registered renderer
 };
 
 } // namespace qz2D

@@ -1,4 +1,4 @@
-// qzAtlasUtility.h — the process-wide list of loaded atlases.
+// qzAtlasUtility.h — the list of loaded atlases of the current world (World::current()).
 //
 // A component only so that a screen can carry it; it switches itself off at start and has no per-frame
 // work. The list holds references: an atlas destroyed elsewhere reads as none and is dropped by the next
@@ -15,7 +15,7 @@ namespace qz2D {
 
 class qzAtlasUtility : public engine::Component {
 public:
-    // Every registered atlas, in the order added; empty when the program starts.
+    // Every atlas registered in the current world, in the order added; empty when the world is made.
     static std::vector<engine::Ref<qzAtlas>>& atlasList();
 
     // Appends `atlas` unless the list already holds it; destroyed atlases met on the way are dropped.

@@ -84,9 +84,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    using MaterialTable = std::unordered_map<MaterialTableKey, std::unique_ptr<engine::Material>,
-                                             MaterialTableKey::Comparer, MaterialTableKey::Comparer>;
-
     // Gives every sprite on the object and its descendants (inactive ones included) this clip or none.
     void setClipBelow(engine::Object& object, qzClipping* clip);
 

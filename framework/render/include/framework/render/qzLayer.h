@@ -14,8 +14,8 @@
 //
 // Ownership: the layer owns its mesh objects (hidden root objects). They exist while the layer is enabled:
 // disabling it destroys them (every sprite loses its slots), enabling it takes every layered sprite under
-// its object back (GenerateMeshes). It refers to its sprites without owning them. Main thread only: the
-// pending resize/material registration in qzLayer.cpp is static state.
+// its object back (GenerateMeshes). It refers to its sprites without owning them. Main thread of its
+// world only: the pending resize/material registration is kept by the world.
 //
 // Failures: "Sprite not in this layer." (warning) when removing a sprite of another layer; "Sprite's
 // hierarchy is invalid!" (error) when a sprite under the layer's object belongs to another layer as meshes
@@ -43,8 +43,8 @@ enum class qzLayerType : std::int32_t {
 
 class qzLayer : public engine::Component {
 public:
-    // The largest vertex count of one mesh in a Dynamic layer.
-    static inline int maxDynamicMeshVertex = 90000;
+    // The largest vertex count of one mesh in a Dynamic layer of `world` (90000 unless set).
+    static int& maxDynamicMeshVertex(engine::World& world);
     static constexpr int kMaxStaticMeshVertex = 65000; // the same for Static layers
 
     // ---- properties

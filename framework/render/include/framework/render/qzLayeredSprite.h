@@ -52,8 +52,9 @@ protected:
 
 class qzLayeredSprite : public qzSpriteBase, public IFriendOfLayer {
 public:
-    // Hide by collapsing vertices (slots and indices kept) rather than by removing indices.
-    static inline bool enableFastShowHide = true;
+    // Whether sprites of `world` hide by collapsing vertices (slots and indices kept) rather than by
+    // removing indices (on unless switched off).
+    static bool& enableFastShowHide(engine::World& world);
 
     // A sprite destroyed without OnDestroy (never created) still leaves its mesh.
     ~qzLayeredSprite() override;

@@ -43,8 +43,8 @@ public:
     static constexpr int MAX_VERTEX_COUNT = 65000;
     static constexpr int MAX_QUAD_COUNT = 16250;
 
-    // Alternate two engine meshes in dynamic mode.
-    static inline bool enableDoubleBuffer = true;
+    // Whether dynamic meshes of `world` alternate two engine meshes (on unless switched off).
+    static bool& enableDoubleBuffer(engine::World& world);
 
     // A new nameless root object, hidden and never saved, carrying a filter, a renderer and an initialised
     // qzMesh.
@@ -70,7 +70,7 @@ public:
                              const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32);
     // The outline form: nine copies of the geometry, eight shifted by `sfactor` world units in the eight
     // directions and coloured `outColor`, then the geometry itself on top; uploaded as FlushBuffers does.
-    // Uses shared scratch lists (main thread only); allocates only when they grow.
+    // Uses the current world's scratch lists; allocates only when they grow.
     static void FlushBuffersQZ(engine::Mesh& mesh, qzUpdateFlags updateFlags,
                                const qzList<engine::Vec3>& vertices, const qzList<int>& indices,
                                const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32,

@@ -35,7 +35,7 @@ public:
         PreWrap = 3,
     };
 
-    // One immediate-mode GUI style shared by text measuring, made on first use.
+    // The current world's immediate-mode GUI style for text measuring, made on first use.
     static engine::GuiStyle& fontHelper();
 
     // CJK ideographs, radicals, CJK symbols and punctuation, strokes, enclosed letters and compatibility

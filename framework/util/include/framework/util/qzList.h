@@ -5,8 +5,8 @@
 // length is the capacity) and `Count` is a plain field that callers may read and set. Shrinking keeps the
 // old contents in the slots at `Count` and above ("stale" slots), `AddRange` only reserves slots that the
 // caller then writes by index, `Shift` opens or closes a gap in place, and `FastToArray` / `FromArray` hand
-// the storage over without copying. One shared scratch list per element type (`GetTempList`) lets mesh
-// rebuilds run without allocating.
+// the storage over without copying. One scratch list per element type and world (`GetTempList`, kept by
+// World::current(), or outside every world by the thread) lets mesh rebuilds run without allocating.
 //
 // Growth: the capacity doubles, with a floor of 4 and never less than what is needed (0, 4, 8, 16, … for
 // repeated Add). Nothing allocates except growing, the sized constructor, setting `Capacity`, `TrimExcess`
@@ -21,6 +21,7 @@
 
 #include "framework/util/qzArray.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,8 @@
 #include <string>
 
 namespace qz2D {
+
+template <class T> struct qzListScratch;
 
 template <class T> class qzList {
 public:
@@ -37,12 +40,11 @@ public:
         return empty;
     }
 
-    // The shared scratch list of this T, made on first use and emptied (Clear) on every call.
+    // The current world's scratch list of this T, made on first use and emptied (Clear) on every call.
     static qzList& GetTempList() {
-        if (!tempList_)
-            tempList_ = std::make_unique<qzList>();
-        tempList_->Clear();
-        return *tempList_;
+        qzList& list = engine::World::currentLocal<qzListScratch<T>>().list;
+        list.Clear();
+        return list;
     }
 
     qzList() : buffer(emptyArray()) {}
@@ -200,8 +202,6 @@ public:
 private:
     static constexpr std::int64_t kMaxCount = 0x7fffffff;
 
-    static inline std::unique_ptr<qzList> tempList_; // the scratch list, made on first use
-
     // max(2 × capacity, 4, needed), kept within int.
     int grownCapacity(std::int64_t needed) const {
         const std::int64_t grown = std::max({std::int64_t(2) * Capacity(), std::int64_t(4), needed});
@@ -236,5 +236,8 @@ private:
                            std::to_string(value) + ")");
     }
 };
+
+// The scratch list GetTempList hands out; one per world (World::local) and element type.
+template <class T> struct qzListScratch { qzList<T> list; };
 
 } // namespace qz2D

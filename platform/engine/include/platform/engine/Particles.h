@@ -4,7 +4,7 @@
 // A cycle lasts `duration` seconds: it begins with `burstCount` particles at once, then emits
 // `emissionRate` per second until the cycle ends; a looping effect begins the next cycle (without a new
 // burst), a non-looping one stops emitting. Particles live in world space, so moving the object later
-// does not move them; each leaves the object's position in a random direction (Random::global()) at
+// does not move them; each leaves the object's position in a random direction (its world's random()) at
 // `startSpeed` and dies when its age reaches its lifetime. Never more than `maxParticles` live at once:
 // emission beyond the cap is dropped, not queued.
 //

@@ -36,9 +36,11 @@ public:
     State state() const { return s_; }
     void setState(const State& s);
 
-    // The process-wide instance the game draws from; seeded from the system's entropy at first use
-    // (the --seed option reseeds it for reproducible runs).
+    // The generator of World::current() (the --seed option seeds the program's world); outside every
+    // world this thread's own, seeded from the system's entropy at first use.
     static Random& global();
+    // A seed from the system's entropy.
+    static std::uint64_t entropySeed();
 
 private:
     State s_{};

@@ -72,7 +72,8 @@ public:
 
     // "qz2D/Alpha Blended", "qz2D/Alpha Blended (Use Vertex Color)", "qz2D/Alpha Blended (Clipping)",
     // "qz2D/Alpha Blended (Use Vertex Color) (Clipping)", "Unlit/Texture", "Unlit/Transparent", "Lit/Spot".
-    static ShaderLibrary& builtIn();
+    // Filled once and never added to afterwards, so every world of the process shares it.
+    static const ShaderLibrary& builtIn();
 
 private:
     std::vector<std::unique_ptr<Shader>> shaders_;

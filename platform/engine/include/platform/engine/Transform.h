@@ -104,7 +104,7 @@ private:
     mutable Mat4 localToWorld_{1};
     mutable bool worldDirty_ = true;
     // The changed flag without walking the subtree on every move: a transform has changed when it or
-    // an ancestor changed after its reader last looked (stamps from one increasing counter).
+    // an ancestor changed after its reader last looked (stamps from one increasing counter per world).
     std::uint64_t changeStamp_;
     std::uint64_t seenStamp_ = 0;
 };

@@ -17,6 +17,17 @@
 // object not kept across screens is destroyed, then the new screen is built (its OnCreate calls run after
 // the whole screen exists) and starts at the next frame. When several loads are asked for in one frame the
 // last one wins; an unknown name logs an error and changes nothing.
+//
+// State behind the world. What a framework class would keep in a static belongs to its world instead, so
+// two worlds in one process never see each other's: local<T>() holds caches, scratch buffers, registries and
+// switches, singletons() the one-of-a-kind objects (the 2D renderer, the game's main data), random() the
+// generator. Code with a component at hand reaches them through component.world(); a static accessor with no
+// world at hand (MainData::Handle()) reads World::current(): the world whose call is running on this thread.
+// step, build, loadScreenNow, instantiate (through build), destroyImmediate, startRoutine, the destructor and
+// every component hook the world calls make their world current for their duration and restore the one before
+// on return, so nested calls into another world restore correctly. Outside them there is none (a test kit
+// world stays current for its life). What stays per process is immutable after first use (the built-in
+// shaders, the easing table) or per process by nature (the log, the audio device, object ids).
 #pragma once
 
 #include "platform/engine/CopyMap.h"
@@ -24,10 +35,14 @@
 #include "platform/engine/Gui.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Singletons.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeIndex.h"
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -170,6 +185,48 @@ public:
     void quit() { quitRequested_ = true; }
     bool running() const { return !quitDone_; }
 
+    // ---- state of this world, not of the process
+    // This world's registry of one-of-a-kind objects.
+    Singletons& singletons() { return singletons_; }
+    const Singletons& singletons() const { return singletons_; }
+    // This world's one T, default-made on first use and destroyed with the world after its objects (the
+    // latest made first). Nothing is allocated once it exists.
+    template <class T> T& local() {
+        const std::size_t i = detail::typeIndex<T>();
+        if (i < locals_.size() && locals_[i])
+            return static_cast<LocalOf<T>&>(*locals_[i]).value;
+        if (i >= locals_.size())
+            locals_.resize(i + 1);
+        locals_[i] = std::make_unique<LocalOf<T>>();
+        localOrder_.push_back(i);
+        return static_cast<LocalOf<T>&>(*locals_[i]).value;
+    }
+    // The generator the world's code draws from; seeded from the system's entropy when the world is made.
+    Random& random() { return random_; }
+
+    // ---- the current world (see the banner)
+    // The world whose call is running on this thread; none outside every world's calls.
+    static World* current();
+    // The current world's T (local()); outside every world, this thread's own T.
+    template <class T> static T& currentLocal() {
+        if (World* w = current())
+            return w->local<T>();
+        thread_local T outside;
+        return outside;
+    }
+    // Makes a world current for the scope's life and then restores the one before. Scopes nest; end them
+    // in the reverse order of making them.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous_;
+    };
+
     // ---- registries kept by engine components
     std::span<Camera* const> cameras() const { return cameras_; } // enabled cameras, in the order enabled
     // The first enabled camera whose object is tagged "MainCamera"; none when there is none.
@@ -183,6 +240,12 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class Transform;
+
+    struct LocalBase {
+        virtual ~LocalBase() = default;
+    };
+    template <class T> struct LocalOf final : LocalBase { T value{}; };
 
     struct RoutineSlot {
         RoutineId id;
@@ -281,6 +344,12 @@ private:
     std::unique_ptr<Settings> settings_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+
+    Random random_;
+    std::uint64_t transformStamp_ = 0; // the last change stamp given to a transform of this world
+    Singletons singletons_;
+    std::vector<std::unique_ptr<LocalBase>> locals_; // by type index
+    std::vector<std::size_t> localOrder_;            // type indices in the order made
 };
 
 } // namespace engine

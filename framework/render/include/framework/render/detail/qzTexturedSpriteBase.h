@@ -98,6 +98,8 @@ private:
     void sizeChanged();
     // Stores a border size; a sliced sprite with live slots rewrites its positions.
     void border(float& field, float value);
+    // After a border setting changed: a sliced sprite with live slots rewrites its positions.
+    void slicedVertexChanged();
     // A stand-alone sprite reads back what was stored; the builder takes the region's borders itself.
     float shownBorder(float stored, int qzTextureInfo::*regionBorder) const {
         if (kStandalone || customBorderSize_)

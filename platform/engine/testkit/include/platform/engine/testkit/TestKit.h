@@ -68,6 +68,7 @@ public:
 private:
     LogCapture capture_;
     World world_;
+    World::Scope current_{world_}; // the test's world is current for its life, as the program's is
     float dt_;
 };
 
