@@ -29,6 +29,7 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text) {
     int id = controls_++;
     if (event_ != GuiEventType::Repaint)
         return value;
+    addPointerRect(toPixels(rect));
     bool inside = toPixels(rect).contains(frame_.pointer);
     if (frame_.pointerDown && inside && !hot_) {
         hot_ = true;
@@ -47,10 +48,23 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text) {
 std::string Gui::textField(const Rect& rect, std::string_view text, int maxLength) {
     if (event_ != GuiEventType::Repaint)
         return std::string(text);
+    addPointerRect(toPixels(rect));
     return paintTextField(rect, text, maxLength);
 }
 
 // ---------------------------------------------------------------- the pass
+
+bool Gui::wantsPointer(Vec2 point) const {
+    for (const Rect& r : pointerRects_)
+        if (r.contains(point))
+            return true;
+    return false;
+}
+
+void Gui::finishPointerRects() {
+    std::swap(pointerRects_, passPointerRects_);
+    passPointerRects_.clear();
+}
 
 void Gui::setFrame(const GuiFrame& frame) {
     // A press ends with its frame's release; a new press starts with nothing held.

@@ -33,6 +33,8 @@ void Input::releaseKey(Key k) {
 }
 
 void Input::endFrame() {
+    if (!held_[0])
+        pressTaker_ = PressTaker::None;
     down_ = {};
     up_ = {};
     keysDown_.reset();

@@ -5,6 +5,9 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/UiButton.h"
+#include "platform/engine/UiCanvas.h"
+#include "platform/engine/UiElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -618,8 +621,24 @@ void World::step(float dt) {
 }
 
 void World::pointerPhase() {
+    const Vec2 point = input_.pointer();
     if (input_.buttonDown(0)) {
-        pressedObject_ = detail::pickUnderPointer(*this, input_.pointer());
+        pressedObject_.reset();
+        pressedButton_.reset();
+        PressTaker taker = PressTaker::Scene;
+        if (gui_->wantsPointer({point.x, screenSize_.y - point.y})) {
+            taker = PressTaker::Gui;
+        } else if (UiElement* target = UiCanvas::pressTargetAt(*this, point)) {
+            taker = PressTaker::Ui;
+            if (UiButton* button = target->object().getComponent<UiButton>();
+                button && button->isActiveAndEnabled()) {
+                button->pressed_ = true;
+                pressedButton_ = button;
+            }
+        } else {
+            pressedObject_ = detail::pickUnderPointer(*this, point);
+        }
+        input_.setPressTakenBy(taker);
         if (Object* o = pressedObject_.get())
             for (std::size_t i = 0; i < o->components_.size(); ++i)
                 if (Component& c = *o->components_[i]; c.live_)
@@ -631,6 +650,15 @@ void World::pointerPhase() {
                 if (Component& c = *o->components_[i]; c.live_)
                     detail::guarded(c.object(), "OnPointerUp", [&] { c.OnPointerUp(); });
         pressedObject_.reset();
+        if (UiButton* button = pressedButton_.get()) {
+            button->pressed_ = false;
+            UiElement* over = UiCanvas::pressTargetAt(*this, point);
+            if (button->isActiveAndEnabled() && over && &over->object() == &button->object()) {
+                Object& clicked = button->object();
+                detail::guarded(clicked, "a button click", [&] { button->onClick(clicked); });
+            }
+        }
+        pressedButton_.reset();
     }
 }
 
@@ -670,6 +698,7 @@ void World::guiPhase() {
             run(*c, GuiEventType::Repaint);
     }
     g.endPass();
+    g.finishPointerRects();
 }
 
 void World::endOfFrame() {

@@ -42,37 +42,6 @@ std::vector<std::u32string> splitLines(std::u32string_view text) {
     return lines;
 }
 
-bool intersect(const Rect& a, const Rect& b, Rect& out) {
-    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-    if (x1 <= x0 || y1 <= y0)
-        return false;
-    out = {x0, y0, x1 - x0, y1 - y0};
-    return true;
-}
-
-// Calls fn(glyph, penX) for each glyph of a line, one per code point, the pen starting at 0; returns the
-// line's width. Pixels are scaled by `stretch` horizontally. Glyphs not in the font texture are skipped (they
-// were requested, so only an overfull texture leaves them out).
-template <class Fn>
-float walkLine(const engine::Font& font, std::u32string_view line, int size, float stretch, Fn&& fn) {
-    float pen = 0;
-    char32_t previous = 0;
-    for (char32_t ch : line) {
-        if (!printable(ch))
-            continue;
-        if (previous)
-            pen += font.kerning(previous, ch, size) * stretch;
-        engine::CharacterInfo info;
-        if (!font.getCharacterInfo(ch, info, size))
-            continue;
-        fn(info, pen);
-        pen += info.advance * stretch;
-        previous = ch;
-    }
-    return pen;
-}
-
 } // namespace
 
 struct GlGui::Line {
@@ -131,7 +100,7 @@ std::vector<GlGui::Line> GlGui::layoutLines(std::u32string_view text, int size) 
     float stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
     requestGlyphs(text, size);
     for (std::u32string& line : splitLines(text)) {
-        float width = f ? walkLine(*f, line, size, stretch, [](const auto&, float) {}) : 0.0f;
+        float width = f ? engine::textLineWidth(*f, line, size, stretch) : 0.0f;
         out.push_back({std::move(line), width, Vec2(0)});
     }
     return out;
@@ -328,27 +297,27 @@ void GlGui::setTyped(std::string utf8, int backspaces) {
 }
 
 std::span<const GuiVertex> GlGui::vertices() {
-    finish();
-    return vertices_;
+    return drawList().vertices();
 }
 
 std::span<const std::uint32_t> GlGui::indices() {
-    finish();
-    return indices_;
+    return drawList().indices();
 }
 
 std::span<const GuiDrawCommand> GlGui::commands() {
+    return drawList().commands();
+}
+
+const engine::DrawList2D& GlGui::drawList() {
     finish();
-    return commands_;
+    return list_;
 }
 
 void GlGui::finish() {
     if (finished_)
         return;
     finished_ = true;
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
+    list_.clear();
     // Every glyph first, then the quads: a rebuild caused by a later text cannot leave stale UVs in an
     // earlier one.
     for (const Op& op : ops_)
@@ -359,8 +328,8 @@ void GlGui::finish() {
         if (op.kind == Op::Kind::Text) {
             addText(op);
         } else if (op.white || op.texture) {
-            addQuad(op.rect, kWholeTexture, op.color, op.white ? nullptr : op.texture.get(),
-                    op.clipped ? &op.clip : nullptr);
+            list_.addQuad(op.rect, kWholeTexture, op.color, op.white ? nullptr : op.texture.get(),
+                          op.clipped ? &op.clip : nullptr);
         }
     }
 }
@@ -369,46 +338,9 @@ void GlGui::addText(const Op& op) {
     const engine::Font* f = font_.get();
     if (!f)
         return;
-    for (const Line& line : op.lines) {
-        walkLine(*f, line.text, op.size, op.stretch, [&](const engine::CharacterInfo& info, float pen) {
-            if (info.vert.width <= 0 || info.vert.height >= 0)
-                return;
-            Rect glyph{line.pen.x + pen + info.vert.x * op.stretch, line.pen.y - info.vert.y,
-                       info.vert.width * op.stretch, -info.vert.height};
-            addQuad(glyph, info.uv, op.color, &f->texture(), op.clipped ? &op.clip : nullptr);
-        });
-    }
-}
-
-void GlGui::addQuad(const Rect& pixels, const Rect& uv, Color32 color, const engine::Texture2D* texture,
-                    const Rect* clip) {
-    Rect px = pixels;
-    Rect tc = uv; // top of the quad shows tc.yMax(): textures store rows bottom up
-    if (clip) {
-        Rect cut;
-        if (!intersect(pixels, *clip, cut))
-            return;
-        float u0 = (cut.xMin() - px.xMin()) / px.width, u1 = (cut.xMax() - px.xMin()) / px.width;
-        float v0 = (cut.yMin() - px.yMin()) / px.height, v1 = (cut.yMax() - px.yMin()) / px.height;
-        tc = {uv.x + uv.width * u0, uv.yMax() - uv.height * v1, uv.width * (u1 - u0), uv.height * (v1 - v0)};
-        px = cut;
-    }
-    bool white = texture == nullptr;
-    if (commands_.empty() || commands_.back().white != white || commands_.back().texture.get() != texture) {
-        GuiDrawCommand cmd;
-        cmd.texture = texture;
-        cmd.white = white;
-        cmd.firstIndex = std::uint32_t(indices_.size());
-        commands_.push_back(std::move(cmd));
-    }
-    auto base = std::uint32_t(vertices_.size());
-    vertices_.push_back({{px.xMin(), px.yMin()}, {tc.xMin(), tc.yMax()}, color});
-    vertices_.push_back({{px.xMax(), px.yMin()}, {tc.xMax(), tc.yMax()}, color});
-    vertices_.push_back({{px.xMax(), px.yMax()}, {tc.xMax(), tc.yMin()}, color});
-    vertices_.push_back({{px.xMin(), px.yMax()}, {tc.xMin(), tc.yMin()}, color});
-    for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u})
-        indices_.push_back(base + i);
-    commands_.back().indexCount += 6;
+    for (const Line& line : op.lines)
+        list_.addTextLine(*f, line.text, op.size, line.pen, op.stretch, op.color,
+                          op.clipped ? &op.clip : nullptr);
 }
 
 } // namespace gfx

@@ -12,6 +12,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Particles.h"
 #include "platform/engine/Shader.h"
+#include "platform/engine/UiCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,9 @@ constexpr float kNoClip = 1e30f;      // a clip rectangle that holds everything 
 constexpr int kMinGlVersion = 33;     // OpenGL 3.3, as epoxy counts versions
 
 static_assert(sizeof(Color32) == 4, "Color32 must map to GL_RGBA / GL_UNSIGNED_BYTE");
-static_assert(sizeof(GuiVertex) == 20 && offsetof(GuiVertex, uv) == 8 && offsetof(GuiVertex, color) == 16,
-              "the GUI vertex layout below assumes a packed GuiVertex");
+static_assert(sizeof(engine::Vertex2D) == 20 && offsetof(engine::Vertex2D, uv) == 8 &&
+                  offsetof(engine::Vertex2D, color) == 16,
+              "the 2D vertex layout below assumes a packed Vertex2D");
 
 // What one mesh renderer or particle effect draws this frame.
 struct DrawItem {
@@ -137,6 +139,8 @@ struct Renderer::Impl {
     void drawCamera(const engine::Camera& camera, std::vector<DrawItem>& items);
     void draw(const DrawItem& item, const Mat4& viewProjection);
     void gatherParticles(const engine::World& world, std::vector<DrawItem>& items, std::size_t& order);
+    // Draws a 2D draw list over the whole drawable, alpha blended, without depth.
+    void drawOverlay(const engine::DrawList2D& list, Vec2 drawable);
     void makeGuiObjects();
     void freeAll();
 };
@@ -334,6 +338,44 @@ void Renderer::Impl::gatherParticles(const engine::World& world, std::vector<Dra
         }
 }
 
+void Renderer::Impl::drawOverlay(const engine::DrawList2D& list, Vec2 drawable) {
+    if (list.empty())
+        return;
+    Program* p = program(ShaderVariant{.vertexColor = true}, "GUI");
+    if (!p)
+        return;
+    useProgram(*p);
+    Mat4 projection = guiProjection(Vec2(std::floor(drawable.x), std::floor(drawable.y)));
+    Mat4 identity(1.0f);
+    GFX_GL(glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(projection)));
+    GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity)));
+    GFX_GL(glUniform4f(p->color, 1, 1, 1, 1));
+    // The world's next draws with this program must load their own matrix and material again.
+    p->viewStamp = 0;
+    p->material = 0;
+
+    GFX_GL(glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y)));
+    GFX_GL(glDisable(GL_SCISSOR_TEST));
+    GFX_GL(glDisable(GL_DEPTH_TEST));
+    GFX_GL(glEnable(GL_BLEND));
+    GFX_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    GFX_GL(glBindVertexArray(gui.vao));
+    auto vertices = list.vertices();
+    auto indices = list.indices();
+    gui.vertices.upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes(), GL_STREAM_DRAW);
+    gui.indices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), GL_STREAM_DRAW);
+    for (const engine::DrawCommand2D& cmd : list.commands()) {
+        const engine::Texture2D* texture = cmd.texture.get();
+        if (!cmd.white && !texture)
+            continue;
+        bindTexture(cmd.white ? white : resources.texture(*texture));
+        GFX_GL(glDrawElements(
+            GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::size_t(cmd.firstIndex) * sizeof(std::uint32_t))));
+    }
+    GFX_GL(glBindVertexArray(0));
+}
+
 void Renderer::Impl::makeGuiObjects() {
     gui.make(2, GLsizei(sizeof(GuiVertex)), offsetof(GuiVertex, uv), offsetof(GuiVertex, color));
 }
@@ -430,6 +472,9 @@ void Renderer::render(engine::World& world, Vec2 drawable) {
     ++r.lightStamp;
     for (const engine::Camera* camera : engine::Camera::sortedByDepth(world))
         r.drawCamera(*camera, items);
+    // The retained UI over every camera; the GUI pass comes later, over it.
+    for (engine::UiCanvas* canvas : engine::UiCanvas::sorted(world))
+        r.drawOverlay(canvas->buildDrawList(), Vec2(float(width), float(height)));
 
     GFX_GL(glDisable(GL_SCISSOR_TEST));
     GFX_GL(glBindVertexArray(0));
@@ -439,41 +484,9 @@ void Renderer::renderGui(GlGui& gui, Vec2 drawable) {
     Impl& r = *impl_;
     if (!r.ready() || drawable.x < 1 || drawable.y < 1)
         return;
-    auto commands = gui.commands();
-    auto vertices = gui.vertices();
-    auto indices = gui.indices();
+    const engine::DrawList2D& list = gui.drawList();
     r.beginFrame(drawable);
-    if (commands.empty())
-        return;
-    Program* p = r.program(ShaderVariant{.vertexColor = true}, "GUI");
-    if (!p)
-        return;
-    r.useProgram(*p);
-    Mat4 projection = guiProjection(Vec2(std::floor(drawable.x), std::floor(drawable.y)));
-    Mat4 identity(1.0f);
-    GFX_GL(glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(projection)));
-    GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity)));
-    GFX_GL(glUniform4f(p->color, 1, 1, 1, 1));
-    // The world's next draws with this program must load their own matrix and material again.
-    p->viewStamp = 0;
-    p->material = 0;
-
-    GFX_GL(glDisable(GL_DEPTH_TEST));
-    GFX_GL(glEnable(GL_BLEND));
-    GFX_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
-    GFX_GL(glBindVertexArray(r.gui.vao));
-    r.gui.vertices.upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes(), GL_STREAM_DRAW);
-    r.gui.indices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), GL_STREAM_DRAW);
-    for (const GuiDrawCommand& cmd : commands) {
-        const engine::Texture2D* texture = cmd.texture.get();
-        if (!cmd.white && !texture)
-            continue;
-        r.bindTexture(cmd.white ? r.white : r.resources.texture(*texture));
-        GFX_GL(glDrawElements(
-            GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(std::size_t(cmd.firstIndex) * sizeof(std::uint32_t))));
-    }
-    GFX_GL(glBindVertexArray(0));
+    r.drawOverlay(list, drawable);
 }
 
 std::vector<Color32> Renderer::readPixels(int x, int y, int w, int h) {

@@ -135,6 +135,11 @@ public:
     virtual void beginPass() {}
     virtual void endPass() {}
 
+    // Whether an interactive control (a toggle or a text field) drawn in the last finished pass covers the
+    // point, in GUI pixels (origin top left, y down). The world gives a press there to the GUI first
+    // (the press rule in World.h).
+    bool wantsPointer(Vec2 point) const;
+
 protected:
     Rect toPixels(const Rect& r) const {
         return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
@@ -186,6 +191,14 @@ private:
     std::vector<Measured> measured_;
     std::uint64_t measuredOwner_ = 0; // whose Layout pass measured_ holds; 0 for none
     std::size_t nextMeasured_ = 0;
+
+    friend class World;
+    // Records an interactive control drawn in the Repaint pass, in GUI pixels.
+    void addPointerRect(const Rect& pixels) { passPointerRects_.push_back(pixels); }
+    // The world, after endPass: this pass's controls become the ones presses are tested against.
+    void finishPointerRects();
+    std::vector<Rect> pointerRects_;     // the last finished pass
+    std::vector<Rect> passPointerRects_; // the pass being recorded
 };
 
 // A GUI that draws nothing and records what was asked of it in the current pass.

@@ -66,6 +66,14 @@ enum class Key {
     Count
 };
 
+// Who took the primary button's press; see the press rule in World.h.
+enum class PressTaker {
+    None,  // no press is under way
+    Gui,   // an immediate-mode GUI control drawn under the point
+    Ui,    // a retained UI element (a button or a blocking element)
+    Scene, // left to ray-cast picking: colliders and the game's own picking
+};
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -90,6 +98,10 @@ public:
     float wheel() const { return wheel_; } // scroll this frame; positive away from the player
     const std::vector<Touch>& touches() const { return touches_; }
     const std::string& typedText() const { return typed_; } // UTF-8 typed this frame
+    // Who took the primary press, from its press frame through its release frame; None otherwise. Game
+    // code that picks by ray cast leaves presses alone unless this is Scene.
+    PressTaker pressTakenBy() const { return pressTaker_; }
+    bool pressTakenByUi() const { return pressTaker_ == PressTaker::Gui || pressTaker_ == PressTaker::Ui; }
 
     // Feeding, before a frame.
     void setPointer(Vec2 screenPixels) { pointer_ = screenPixels; }
@@ -99,10 +111,13 @@ public:
     void releaseKey(Key k);
     void addWheel(float delta) { wheel_ += delta; }
     void addText(std::string_view utf8) { typed_ += utf8; }
+    // The world's pointer phase records the taker on the press frame.
+    void setPressTakenBy(PressTaker taker) { pressTaker_ = taker; }
     // Sets the frame's touch list: touches not given are gone this frame.
     void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
 
-    // After a frame: clears the edges, the wheel and the typed text; ended touches leave the list.
+    // After a frame: clears the edges, the wheel and the typed text; ended touches leave the list; a press
+    // that is over forgets its taker.
     void endFrame();
 
 private:
@@ -115,6 +130,7 @@ private:
     float wheel_ = 0;
     std::vector<Touch> touches_;
     std::string typed_;
+    PressTaker pressTaker_ = PressTaker::None;
 };
 
 } // namespace engine

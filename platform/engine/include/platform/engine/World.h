@@ -3,7 +3,7 @@
 //
 // One frame (step):
 //   1. clocks advance; components waiting to start get Start
-//   2. pointer callbacks (OnPointerDown/OnPointerUp on the object under the primary pointer)
+//   2. the pointer phase: the primary button's press and release go to one taker (the press rule below)
 //   3. Update of every enabled, started component, in creation order
 //   4. routines and delayed calls
 //   5. AfterUpdate: ordinary components, then sprite animation, then clipping and stand-alone sprites,
@@ -28,6 +28,18 @@
 // on return, so nested calls into another world restore correctly. Outside them there is none (a test kit
 // world stays current for its life). What stays per process is immutable after first use (the built-in
 // shaders, the easing table) or per process by nature (the log, the audio device, object ids).
+//
+// The press rule: a press of the primary button goes to exactly one taker, the first of
+//   1. the immediate-mode GUI, when one of its interactive controls (a toggle, a text field) drawn in the
+//   last
+//      GUI pass covers the point (Gui::wantsPointer);
+//   2. the retained UI, when a canvas has an element there that takes presses: the topmost one with an
+//      enabled UiButton or blocksPointer (UiCanvas::pressTargetAt, highest canvas first). A button so
+//      pressed clicks on the release if the pointer is over it again then (UiButton.h);
+//   3. ray-cast picking: OnPointerDown on the object whose collider is under the point (Picking.h), then
+//      OnPointerUp on it at the release wherever the pointer is; and the game's own ray-cast picking.
+// Input::pressTakenBy() says which took it, from the press frame through the release frame, so the game's
+// picking leaves alone presses that the GUI or the UI took. Only the taker hears of the press.
 #pragma once
 
 #include "platform/engine/CopyMap.h"
@@ -56,6 +68,7 @@ namespace engine {
 class Camera;
 class Collider;
 class Settings;
+class UiButton;
 
 class World {
 public:
@@ -332,7 +345,8 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<Collider*> colliders_;
-    Ref<Object> pressedObject_; // where the primary pointer went down
+    Ref<Object> pressedObject_;   // where the primary pointer went down, when picking took the press
+    Ref<UiButton> pressedButton_; // the button that took the press, if one did
 
     Time time_;
     Input input_;

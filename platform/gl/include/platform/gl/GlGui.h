@@ -23,6 +23,7 @@
 // Lengths are counted in code points; maxLength ≤ 0 means no limit, as in engine::HeadlessGui.
 #pragma once
 
+#include "platform/engine/DrawList2D.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Gui.h"
@@ -42,20 +43,9 @@ namespace gfx {
 
 inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct GuiVertex {
-    engine::Vec2 position; // pixels, origin top left, y down
-    engine::Vec2 uv;       // texture fractions, origin bottom left
-    engine::Color32 color; // tint × style colour
-};
-
-// A run of indices drawn with one texture. Invariant: commands tile the index list in order, and two
-// neighbours never share a texture.
-struct GuiDrawCommand {
-    engine::Ref<const engine::Texture2D> texture; // reads none once destroyed: the run is skipped
-    bool white = false;                           // drawn in plain white (boxes, caret); texture unused
-    std::uint32_t firstIndex = 0;
-    std::uint32_t indexCount = 0;
-};
+// The draw list's vertex and command (see DrawList2D.h): positions in pixels from the top left.
+using GuiVertex = engine::Vertex2D;
+using GuiDrawCommand = engine::DrawCommand2D;
 
 class GlGui : public engine::Gui {
 public:
@@ -79,6 +69,7 @@ public:
     std::span<const GuiVertex> vertices();
     std::span<const std::uint32_t> indices();
     std::span<const GuiDrawCommand> commands();
+    const engine::DrawList2D& drawList();
 
     // The text font, loaded on first use; none when it cannot be loaded.
     engine::Font* font() const;
@@ -108,16 +99,12 @@ private:
     void requestGlyphs(std::u32string_view text, int size) const;
     std::vector<Line> layoutLines(std::u32string_view text, int size) const;
     void finish();
-    void addQuad(const engine::Rect& pixels, const engine::Rect& uv, engine::Color32 color,
-                 const engine::Texture2D* texture, const engine::Rect* clip);
     void addText(const Op& op);
     void takeInput();
 
     std::vector<Op> ops_; // what the pass asked for, in order; turned into the draw list at finish
     bool finished_ = true;
-    std::vector<GuiVertex> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<GuiDrawCommand> commands_;
+    engine::DrawList2D list_;
 
     const engine::Input* input_;
     std::string pending_; // edits for the next text field; '\b' deletes

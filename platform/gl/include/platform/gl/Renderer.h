@@ -4,7 +4,8 @@
 // the destructor included.
 //
 // A frame (see GlGui.h for the whole loop):
-//   render(world, size)   from the world's render hook: every enabled camera in ascending depth
+//   render(world, size)   from the world's render hook: every enabled camera in ascending depth, then the
+//                         retained UI's canvases (UiCanvas.h) in ascending sort order over them
 //   renderGui(gui, size)  after World::step: the GUI pass's draw list over the world
 // render() draws only the world; the GUI pass runs after the hook, so its list is complete only after the
 // step. Drawing from the hook (not after step) keeps objects destroyed at the end of the frame, and a

@@ -1,0 +1,177 @@
+#include "platform/engine/UiCanvas.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/UiButton.h"
+#include "platform/engine/UiElement.h"
+#include "platform/engine/UiPanel.h"
+#include "platform/engine/UiText.h"
+#include "platform/engine/UiTextRenderer.h"
+#include "platform/engine/UiVerticalLayout.h"
+#include "platform/engine/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Unique over all canvases, so a stamp left on an element by another canvas never matches.
+std::uint64_t lastLayoutStamp = 0;
+
+template <class T> T* enabledOn(const Object& o) {
+    T* c = o.getComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+} // namespace
+
+UiCanvas* UiElement::canvas() const {
+    return object().getComponentInParent<UiCanvas>();
+}
+
+Rect UiElement::placeIn(const Rect& parent) const {
+    Vec2 at = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + position - pivot * size;
+    return {at.x, at.y, size.x, size.y};
+}
+
+Vec2 UiCanvas::size() const {
+    Vec2 screen = world().screenSize();
+    return scaleFactor > 0 ? screen / scaleFactor : screen;
+}
+
+UiTextRenderer& UiCanvas::text() const {
+    return textRenderer ? *textRenderer : UiFontTextRenderer::shared();
+}
+
+// Whether an object takes part in this canvas's tree: not under a canvas of its own, and shown (an
+// element) or active (a plain object). `element` receives its element, none for a plain object.
+bool UiCanvas::inTree(const Object& o, UiElement*& element) const {
+    element = o.getComponent<UiElement>();
+    if (&o != &object() && o.getComponent<UiCanvas>())
+        return false;
+    return element ? element->shown() : o.activeInHierarchy();
+}
+
+void UiCanvas::layout() {
+    layoutStamp_ = ++lastLayoutStamp;
+    Vec2 s = size();
+    place(object(), {0, 0, s.x, s.y}, nullptr);
+}
+
+void UiCanvas::place(Object& o, const Rect& parent, const Rect* clip) {
+    UiElement* e = nullptr;
+    if (!inTree(o, e))
+        return;
+    Rect rect = parent;
+    Rect childClip;
+    const Rect* nextClip = clip;
+    if (e) {
+        UiVerticalLayout* stack = enabledOn<UiVerticalLayout>(o);
+        if (stack && stack->fitHeight)
+            e->size.y = stack->contentHeight();
+        if (&o != &object())
+            rect = e->placedInLayout_ == layoutStamp_ ? e->rect_ : e->placeIn(parent);
+        const float scale = scaleFactor > 0 ? scaleFactor : 1.0f;
+        e->rect_ = rect;
+        e->screenRect_ = {rect.x * scale, world().screenSize().y - rect.yMax() * scale, rect.width * scale,
+                          rect.height * scale};
+        e->clipped_ = clip != nullptr;
+        if (clip)
+            e->clip_ = *clip;
+        if (UiPanel* panel = enabledOn<UiPanel>(o); panel && panel->clipChildren) {
+            childClip = rect;
+            if (clip && !intersect(rect, *clip, childClip))
+                childClip = {rect.x, rect.y, 0, 0}; // nothing of the subtree shows
+            nextClip = &childClip;
+        }
+        if (stack)
+            stack->placeChildren(rect, layoutStamp_);
+    }
+    for (Transform* child : o.transform().children())
+        place(child->object(), rect, nextClip);
+}
+
+const DrawList2D& UiCanvas::buildDrawList() {
+    layout();
+    list_.clear();
+    prepareTexts(object());
+    draw(object());
+    return list_;
+}
+
+void UiCanvas::prepareTexts(const Object& o) {
+    UiElement* e = nullptr;
+    if (!inTree(o, e))
+        return;
+    if (const UiText* t = e ? enabledOn<UiText>(o) : nullptr)
+        t->prepare(text(), t->pixelSize(scaleFactor));
+    for (Transform* child : o.transform().children())
+        prepareTexts(child->object());
+}
+
+void UiCanvas::draw(const Object& o) {
+    UiElement* e = nullptr;
+    if (!inTree(o, e))
+        return;
+    if (e) {
+        const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
+        auto pixels = [s](const Rect& r) { return Rect{r.x * s, r.y * s, r.width * s, r.height * s}; };
+        const Rect box = pixels(e->rect_);
+        const Rect clipPixels = pixels(e->clip_);
+        const Rect* clip = e->clipped_ ? &clipPixels : nullptr;
+        if (const UiPanel* panel = enabledOn<UiPanel>(o))
+            list_.addQuad(box, panel->uvRect, toColor32(panel->color), panel->texture.get(), clip);
+        if (const UiText* t = enabledOn<UiText>(o))
+            t->draw(text(), t->pixelSize(s), box, clip, list_);
+    }
+    for (Transform* child : o.transform().children())
+        draw(child->object());
+}
+
+template <class Accept> UiElement* UiCanvas::hit(const Object& o, Vec2 point, const Accept& accept) const {
+    UiElement* e = nullptr;
+    if (!inTree(o, e))
+        return nullptr;
+    auto children = o.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (UiElement* found = hit((*it)->object(), point, accept))
+            return found;
+    if (e && e->rect_.contains(point) && (!e->clipped_ || e->clip_.contains(point)) && accept(*e))
+        return e;
+    return nullptr;
+}
+
+template <class Accept> UiElement* UiCanvas::topmost(Vec2 screenPoint, const Accept& accept) {
+    layout();
+    const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
+    Vec2 point{screenPoint.x / s, (world().screenSize().y - screenPoint.y) / s};
+    return hit(object(), point, accept);
+}
+
+UiElement* UiCanvas::elementAt(Vec2 screenPoint) {
+    return topmost(screenPoint, [](const UiElement&) { return true; });
+}
+
+UiElement* UiCanvas::pressTargetAt(Vec2 screenPoint) {
+    return topmost(screenPoint, [](const UiElement& e) {
+        return e.blocksPointer || enabledOn<UiButton>(e.object()) != nullptr;
+    });
+}
+
+std::vector<UiCanvas*> UiCanvas::sorted(const World& world) {
+    std::vector<UiCanvas*> out = world.findObjectsOfType<UiCanvas>();
+    std::erase_if(out, [](const UiCanvas* c) { return !c->isActiveAndEnabled(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+UiElement* UiCanvas::pressTargetAt(const World& world, Vec2 screenPoint) {
+    std::vector<UiCanvas*> canvases = sorted(world);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (UiElement* e = (*it)->pressTargetAt(screenPoint))
+            return e;
+    return nullptr;
+}
+
+} // namespace engine
