@@ -182,8 +182,9 @@ TEST_F(RetainedUi, AVerticalContainerStacksItsShownChildrenTopToBottom) {
         rows[1]->setEnabled(!c.disableMiddle);
         canvas.layout();
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (c.rows[i].width > 0)
+            if (c.rows[i].width > 0) {
                 EXPECT_TRUE(sameRect(rows[i]->rect(), c.rows[i])) << "row " << i;
+            }
         EXPECT_FLOAT_EQ(stack.contentHeight(), c.contentHeight);
         EXPECT_FLOAT_EQ(box.rect().height, 300) << "without fitHeight the container keeps its height";
         world.destroyImmediate(box.object());
@@ -347,10 +348,12 @@ TEST_F(RetainedUi, TextsMeasureAndAlignThroughTheTextRenderer) {
         EXPECT_NEAR(xMin, c.left, 3);
         EXPECT_GE(yMin, 30);
         EXPECT_LE(yMax, 90);
-        if (c.alignment == TextAnchor::UpperLeft)
+        if (c.alignment == TextAnchor::UpperLeft) {
             EXPECT_LT(yMin, 40);
-        if (c.alignment == TextAnchor::LowerRight)
+        }
+        if (c.alignment == TextAnchor::LowerRight) {
             EXPECT_GT(yMax, 80);
+        }
     }
 }
 
