@@ -380,13 +380,22 @@ protected:
     }
 };
 
-// Draws one text field in every GUI pass.
+// Draws one interactive control in every GUI pass: a text field or a toggle.
 class Field : public Component {
 public:
     Rect rect;
+    bool toggle = false;
 
 protected:
-    void OnGui(Gui& g) override { g.textField(rect, "name", 8); }
+    void OnGui(Gui& g) override {
+        if (toggle)
+            on_ = g.toggle(rect, on_, "sound");
+        else
+            g.textField(rect, "name", 8);
+    }
+
+private:
+    bool on_ = false;
 };
 
 class PressRule : public RetainedUi {
@@ -487,19 +496,25 @@ TEST_F(PressRule, ABlockingElementTakesThePressWithoutAButton) {
 TEST_F(PressRule, APressOverAGuiControlDrawnInThePreviousPassGoesToTheGui) {
     Field& field = world.createObject("field").addComponent<Field>();
     field.rect = {110, 220, 100, 40}; // GUI pixels: over the button and the collider
-    kit.step();
-    kit.tap(screenOf({140, 240}));
-    EXPECT_TRUE(clicks.empty());
-    EXPECT_TRUE(behind.events.empty());
-    EXPECT_EQ(watcher.takers.back(), PressTaker::Gui);
+    for (bool toggle : {false, true}) {
+        SCOPED_TRACE(toggle ? "a toggle" : "a text field");
+        field.toggle = toggle;
+        field.setEnabled(true);
+        clicks.clear();
+        kit.step();
+        kit.tap(screenOf({140, 240}));
+        EXPECT_TRUE(clicks.empty());
+        EXPECT_TRUE(behind.events.empty());
+        EXPECT_EQ(watcher.takers.back(), PressTaker::Gui);
 
-    kit.tap(screenOf({140, 300})); // outside the field
-    EXPECT_EQ(watcher.takers.back(), PressTaker::Scene);
+        kit.tap(screenOf({140, 300})); // outside the control
+        EXPECT_EQ(watcher.takers.back(), PressTaker::Scene);
 
-    field.setEnabled(false);
-    kit.step(); // a pass without the field
-    kit.tap(screenOf({140, 240}));
-    EXPECT_EQ(clicks, (std::vector<std::string>{"ok"}));
+        field.setEnabled(false);
+        kit.step(); // a pass without the control
+        kit.tap(screenOf({140, 240}));
+        EXPECT_EQ(clicks, (std::vector<std::string>{"ok"}));
+    }
 }
 
 TEST_F(PressRule, ClickHandlersRunInTheOrderAddedWithTheButtonsObject) {
