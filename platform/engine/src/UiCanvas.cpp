@@ -15,9 +15,6 @@ namespace engine {
 
 namespace {
 
-// Unique over all canvases, so a stamp left on an element by another canvas never matches.
-std::uint64_t lastLayoutStamp = 0;
-
 template <class T> T* enabledOn(const Object& o) {
     T* c = o.getComponent<T>();
     return c && c->isActiveAndEnabled() ? c : nullptr;
@@ -34,9 +31,12 @@ Rect UiElement::placeIn(const Rect& parent) const {
     return {at.x, at.y, size.x, size.y};
 }
 
+float UiCanvas::pixelsPerUnit() const {
+    return scaleFactor > 0 ? scaleFactor : 1.0f;
+}
+
 Vec2 UiCanvas::size() const {
-    Vec2 screen = world().screenSize();
-    return scaleFactor > 0 ? screen / scaleFactor : screen;
+    return world().screenSize() / pixelsPerUnit();
 }
 
 UiTextRenderer& UiCanvas::text() const {
@@ -53,25 +53,24 @@ bool UiCanvas::inTree(const Object& o, UiElement*& element) const {
 }
 
 void UiCanvas::layout() {
-    layoutStamp_ = ++lastLayoutStamp;
     Vec2 s = size();
-    place(object(), {0, 0, s.x, s.y}, nullptr);
+    place(object(), {0, 0, s.x, s.y}, nullptr, false);
 }
 
-void UiCanvas::place(Object& o, const Rect& parent, const Rect* clip) {
+void UiCanvas::place(Object& o, const Rect& parent, const Rect* clip, bool stacked) {
     UiElement* e = nullptr;
     if (!inTree(o, e))
         return;
     Rect rect = parent;
     Rect childClip;
     const Rect* nextClip = clip;
+    UiVerticalLayout* stack = e ? enabledOn<UiVerticalLayout>(o) : nullptr;
     if (e) {
-        UiVerticalLayout* stack = enabledOn<UiVerticalLayout>(o);
         if (stack && stack->fitHeight)
             e->size.y = stack->contentHeight();
         if (&o != &object())
-            rect = e->placedInLayout_ == layoutStamp_ ? e->rect_ : e->placeIn(parent);
-        const float scale = scaleFactor > 0 ? scaleFactor : 1.0f;
+            rect = stacked ? e->rect_ : e->placeIn(parent);
+        const float scale = pixelsPerUnit();
         e->rect_ = rect;
         e->screenRect_ = {rect.x * scale, world().screenSize().y - rect.yMax() * scale, rect.width * scale,
                           rect.height * scale};
@@ -85,10 +84,11 @@ void UiCanvas::place(Object& o, const Rect& parent, const Rect* clip) {
             nextClip = &childClip;
         }
         if (stack)
-            stack->placeChildren(rect, layoutStamp_);
+            stack->placeChildren(rect);
     }
+    // A container has just placed its children that have elements; the rest place themselves.
     for (Transform* child : o.transform().children())
-        place(child->object(), rect, nextClip);
+        place(child->object(), rect, nextClip, stack != nullptr);
 }
 
 const DrawList2D& UiCanvas::buildDrawList() {
@@ -104,7 +104,7 @@ void UiCanvas::prepareTexts(const Object& o) {
     if (!inTree(o, e))
         return;
     if (const UiText* t = e ? enabledOn<UiText>(o) : nullptr)
-        t->prepare(text(), t->pixelSize(scaleFactor));
+        t->prepare(text(), t->pixelSize(pixelsPerUnit()));
     for (Transform* child : o.transform().children())
         prepareTexts(child->object());
 }
@@ -114,7 +114,7 @@ void UiCanvas::draw(const Object& o) {
     if (!inTree(o, e))
         return;
     if (e) {
-        const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
+        const float s = pixelsPerUnit();
         auto pixels = [s](const Rect& r) { return Rect{r.x * s, r.y * s, r.width * s, r.height * s}; };
         const Rect box = pixels(e->rect_);
         const Rect clipPixels = pixels(e->clip_);
@@ -143,7 +143,7 @@ template <class Accept> UiElement* UiCanvas::hit(const Object& o, Vec2 point, co
 
 template <class Accept> UiElement* UiCanvas::topmost(Vec2 screenPoint, const Accept& accept) {
     layout();
-    const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
+    const float s = pixelsPerUnit();
     Vec2 point{screenPoint.x / s, (world().screenSize().y - screenPoint.y) / s};
     return hit(object(), point, accept);
 }

@@ -57,12 +57,13 @@ Vec2 UiText::measurePixels(const UiTextRenderer& renderer, int size) const {
 
 Vec2 UiText::measuredSize() const {
     UiCanvas* canvas = object().getComponentInParent<UiCanvas>();
-    if (!canvas || canvas->scaleFactor <= 0)
+    if (!canvas)
         return {0, 0};
+    const float scale = canvas->pixelsPerUnit();
     UiTextRenderer& renderer = canvas->text();
-    int size = pixelSize(canvas->scaleFactor);
+    int size = pixelSize(scale);
     prepare(renderer, size);
-    return measurePixels(renderer, size) / canvas->scaleFactor;
+    return measurePixels(renderer, size) / scale;
 }
 
 void UiText::draw(const UiTextRenderer& renderer, int size, const Rect& box, const Rect* clip,

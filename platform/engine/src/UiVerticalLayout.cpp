@@ -36,13 +36,12 @@ float UiVerticalLayout::layoutHeight() const {
     return fitHeight || !own ? contentHeight() : own->size.y;
 }
 
-void UiVerticalLayout::placeChildren(const Rect& rect, std::uint64_t stamp) const {
+void UiVerticalLayout::placeChildren(const Rect& rect) const {
     const float innerWidth = rect.width - padding.left - padding.right;
     float y = rect.y + padding.top;
     forShownChildren(object(), [&](UiElement& child) {
         float height = heightOf(child);
         child.rect_ = {rect.x + padding.left, y, fitChildrenWidth ? innerWidth : child.size.x, height};
-        child.placedInLayout_ = stamp;
         y += height + spacing;
     });
 }

@@ -21,7 +21,6 @@
 #include "platform/engine/DrawList2D.h"
 #include "platform/engine/Types.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -37,6 +36,8 @@ public:
     // Measures and draws the texts; not owned, it must outlive the canvas. None: UiFontTextRenderer.
     UiTextRenderer* textRenderer = nullptr;
 
+    // Screen pixels per UI unit: scaleFactor, with 0 or less counting as 1.
+    float pixelsPerUnit() const;
     // The canvas's size in UI units.
     Vec2 size() const;
     // The renderer in use.
@@ -62,14 +63,14 @@ public:
 
 private:
     bool inTree(const Object& object, UiElement*& element) const;
-    void place(Object& object, const Rect& parent, const Rect* clip);
+    // `stacked`: a vertical container above has set the element's rectangle already.
+    void place(Object& object, const Rect& parent, const Rect* clip, bool stacked);
     void prepareTexts(const Object& object);
     void draw(const Object& object);
     template <class Accept> UiElement* hit(const Object& object, Vec2 point, const Accept& accept) const;
     template <class Accept> UiElement* topmost(Vec2 screenPoint, const Accept& accept);
 
     DrawList2D list_;
-    std::uint64_t layoutStamp_ = 0;
 };
 
 } // namespace engine

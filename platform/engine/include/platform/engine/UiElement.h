@@ -22,8 +22,6 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Types.h"
 
-#include <cstdint>
-
 namespace engine {
 
 class UiCanvas;
@@ -57,7 +55,6 @@ private:
     Rect screenRect_{};
     Rect clip_{}; // canvas units: the cut of the clipping panels above, when clipped_
     bool clipped_ = false;
-    std::uint64_t placedInLayout_ = 0; // the canvas layout in which a container placed this element
 };
 
 } // namespace engine

@@ -14,8 +14,6 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Types.h"
 
-#include <cstdint>
-
 namespace engine {
 
 class UiElement;
@@ -37,8 +35,8 @@ public:
 
 private:
     friend class UiCanvas;
-    // Places the shown children inside `rect` (this element's, canvas units) for the canvas layout `stamp`.
-    void placeChildren(const Rect& rect, std::uint64_t stamp) const;
+    // Sets the rectangles of the shown children inside `rect` (this element's, canvas units).
+    void placeChildren(const Rect& rect) const;
 };
 
 } // namespace engine
