@@ -4,7 +4,10 @@
 // at the container's left padding and below the previous one: the first at the top padding, each next one
 // `spacing` below the last. A child keeps its own size, except that with fitChildrenWidth its width becomes
 // the container's width less the left and right padding. Hidden children (inactive or disabled) take no
-// room. The container's own height stays as set unless fitHeight makes it the content height.
+// room. The container's own height stays as set, unless with fitHeight each layout writes the content
+// height into its element's size.y. The container itself is placed like any element: a scrolling list
+// moves it (its element's position) inside a clipping panel, by up to the content height less the
+// panel's height.
 //
 // The content height is what scrolling needs: top padding + the shown children's heights + spacing between
 // them + bottom padding (just the two paddings when no child is shown). A child that is itself a fitting
