@@ -90,7 +90,7 @@ private:
 class NameField : public Component {
 protected:
     void OnGui(Gui& gui) override {
-        gui.label(kLabelRect, "Nickname (up to " + std::to_string(kDemoTextLength) + " letters)");
+        gui.label(kLabelRect, caption_);
         std::string typed = gui.textField(kFieldRect, text_, kDemoTextLength);
         if (typed != text_) {
             text_ = std::move(typed);
@@ -99,6 +99,7 @@ protected:
     }
 
 private:
+    const std::string caption_ = "Nickname (up to " + std::to_string(kDemoTextLength) + " letters)";
     std::string text_;
 };
 

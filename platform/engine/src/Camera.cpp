@@ -123,10 +123,21 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
 }
 
 std::vector<Camera*> Camera::sortedByDepth(const World& world) {
-    std::vector<Camera*> out(world.cameras().begin(), world.cameras().end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<Camera*> out;
+    sortByDepth(world, out);
     return out;
+}
+
+void Camera::sortByDepth(const World& world, std::vector<Camera*>& out) {
+    out.assign(world.cameras().begin(), world.cameras().end());
+    // An insertion sort: stable, in place (std::stable_sort takes a buffer), and cameras are few.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Camera* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->depth > c->depth; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 } // namespace engine

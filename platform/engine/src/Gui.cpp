@@ -223,13 +223,21 @@ bool Gui::toggle(bool value, std::string_view text) {
 
 // ---------------------------------------------------------------- headless
 
-void HeadlessGui::record(Call::Kind kind, const Rect& rect, std::string_view text, bool on) {
-    calls_.push_back({kind, toPixels(rect), color, std::string(text), {}, on});
+HeadlessGui::Call& HeadlessGui::record(Call::Kind kind, const Rect& rect, std::string_view text, bool on) {
+    if (used_ == calls_.size())
+        calls_.emplace_back();
+    Call& call = calls_[used_++];
+    call.kind = kind;
+    call.rect = toPixels(rect);
+    call.tint = color;
+    call.text.assign(text);
+    call.texture.reset();
+    call.on = on;
+    return call;
 }
 
 void HeadlessGui::paintTexture(const Rect& rect, const Texture2D& texture) {
-    record(Call::Kind::Texture, rect, {});
-    calls_.back().texture = Ref<const Texture2D>(texture);
+    record(Call::Kind::Texture, rect, {}).texture = Ref<const Texture2D>(texture);
 }
 
 void HeadlessGui::paintLabel(const Rect& rect, std::string_view text, const GuiStyle&) {

@@ -1,11 +1,20 @@
 #include "platform/engine/Light.h"
 
 #include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+void Light::OnEnable() {
+    world().registerLight(*this);
+}
+
+void Light::OnDisable() {
+    world().unregisterLight(*this);
+}
 
 Vec3 Light::position() const {
     return transform().position();

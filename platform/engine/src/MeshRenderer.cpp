@@ -2,8 +2,17 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
 
 namespace engine {
+
+void MeshRenderer::OnEnable() {
+    world().registerMeshRenderer(*this);
+}
+
+void MeshRenderer::OnDisable() {
+    world().unregisterMeshRenderer(*this);
+}
 
 Mesh* MeshRenderer::mesh() const {
     const MeshFilter* filter = object().getComponent<MeshFilter>();

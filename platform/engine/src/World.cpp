@@ -3,7 +3,9 @@
 #include "Guard.h"
 #include "Picking.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UiButton.h"
 #include "platform/engine/UiCanvas.h"
@@ -19,6 +21,19 @@ namespace engine {
 namespace {
 // The world whose call is running on this thread (see World::Scope).
 thread_local World* currentWorld = nullptr;
+
+// Objects are made in instance-id order and objects_ keeps that order, as each object keeps its
+// components': the pair orders components the way a walk over the scene meets them.
+bool beforeInScene(const Component* a, const Component* b) {
+    InstanceId objectA = a->object().instanceId(), objectB = b->object().instanceId();
+    return objectA != objectB ? objectA < objectB : a->instanceId() < b->instanceId();
+}
+
+template <class T> void enlistInSceneOrder(std::vector<T*>& list, T& item) {
+    auto it = std::lower_bound(list.begin(), list.end(), &item, beforeInScene);
+    if (it == list.end() || *it != &item)
+        list.insert(it, &item);
+}
 } // namespace
 
 // Routine waits measure on the clock of the world that resumes them.
@@ -422,6 +437,22 @@ void World::unregisterCollider(Collider& collider) {
     std::erase(colliders_, &collider);
 }
 
+void World::registerMeshRenderer(MeshRenderer& renderer) {
+    enlistInSceneOrder(meshRenderers_, renderer);
+}
+
+void World::unregisterMeshRenderer(MeshRenderer& renderer) {
+    std::erase(meshRenderers_, &renderer);
+}
+
+void World::registerLight(Light& light) {
+    enlistInSceneOrder(lights_, light);
+}
+
+void World::unregisterLight(Light& light) {
+    std::erase(lights_, &light);
+}
+
 void World::setSettings(std::unique_ptr<Settings> settings) {
     settings_ = settings ? std::move(settings) : Settings::inMemory();
 }
@@ -570,17 +601,19 @@ void World::runInvocations() {
     for (std::size_t i = 0; i < count; ++i) {
         if (invocations_[i].cancelled || time_.time < invocations_[i].due)
             continue;
-        Component* owner = invocations_[i].owner;
-        std::string name = invocations_[i].name;
-        if (invocations_[i].interval > 0)
-            invocations_[i].due += invocations_[i].interval;
+        // The call may add invocations and move this one: nothing of it is read after the call.
+        Invocation& inv = invocations_[i];
+        Component* owner = inv.owner;
+        const MessageHandler* h = owner->findHandler(inv.name);
+        if (!h)
+            log::error("Trying to invoke " + inv.name + " that is not published", &owner->object());
+        if (inv.interval > 0)
+            inv.due += inv.interval;
         else
-            invocations_[i].cancelled = true;
-        if (const MessageHandler* h = owner->findHandler(name)) {
-            MessageHandler call = *h;
+            inv.cancelled = true;
+        if (h) {
+            MessageHandler call = *h; // the handler may replace itself
             detail::guarded(owner->object(), "a delayed call", [&] { call(MessageArg{}); });
-        } else {
-            log::error("Trying to invoke " + name + " that is not published", &owner->object());
         }
     }
 }

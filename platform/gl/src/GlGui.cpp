@@ -31,23 +31,38 @@ bool printable(char32_t ch) {
     return ch >= 0x20;
 }
 
-std::vector<std::u32string> splitLines(std::u32string_view text) {
-    std::vector<std::u32string> lines(1);
-    for (char32_t ch : text) {
-        if (ch == u'\n')
-            lines.emplace_back();
-        else
-            lines.back().push_back(ch);
+// Calls fn(offset, line) for each line of `text` split at '\n'; empty text is one empty line.
+template <class Fn> void forEachLine(std::u32string_view text, Fn&& fn) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(U'\n', start);
+        fn(start, text.substr(start, end == std::u32string_view::npos ? end : end - start));
+        if (end == std::u32string_view::npos)
+            return;
+        start = end + 1;
     }
-    return lines;
+}
+
+// Appends the code points of UTF-8 text; allocates only when `out` must grow.
+void appendCodePoints(std::string_view bytes, std::u32string& out) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        engine::utf8::Decoded d = engine::utf8::decode(bytes, i);
+        out.push_back(d.codePoint);
+        i += d.length;
+    }
+}
+
+float lineWidth(const engine::Font* font, std::u32string_view line, int size, float stretch) {
+    return font ? engine::textLineWidth(*font, line, size, stretch) : 0.0f;
 }
 
 } // namespace
 
 struct GlGui::Line {
-    std::u32string text; // code points
-    float width = 0;     // pixels
-    Vec2 pen{0};         // where the line starts on its baseline, pixels from the top left
+    std::size_t first = 0;  // into text_
+    std::size_t length = 0; // code points
+    float width = 0;        // pixels
+    Vec2 pen{0};            // where the line starts on its baseline, pixels from the top left
 };
 
 // One recorded call. Quads keep their texture by Ref, so a texture destroyed before the draw is skipped.
@@ -56,10 +71,10 @@ struct GlGui::Op {
     Rect rect;     // Quad: pixels
     Color32 color; // tint × style colour
     engine::Ref<const engine::Texture2D> texture;
-    bool white = false;      // Quad: plain white instead of a texture
-    std::vector<Line> lines; // Text
-    int size = 0;            // Text: pixel size of the glyphs
-    float stretch = 1;       // Text: horizontal over vertical GUI scale
+    bool white = false; // Quad: plain white instead of a texture
+    LineRange lines;    // Text
+    int size = 0;       // Text: pixel size of the glyphs
+    float stretch = 1;  // Text: horizontal over vertical GUI scale
     bool clipped = false;
     Rect clip; // pixels, when clipped
 };
@@ -85,25 +100,38 @@ int GlGui::pixelSize(int fontSize) const {
     return std::max(1, int(std::lround(float(size) * scale.y)));
 }
 
-void GlGui::requestGlyphs(std::u32string_view text, int size) const {
-    std::u32string wanted;
-    for (char32_t ch : text)
-        if (printable(ch))
-            wanted.push_back(ch);
-    if (engine::Font* f = font(); f && !wanted.empty())
-        f->requestCharactersInTexture(wanted, size);
+float GlGui::stretch() const {
+    return scale.y != 0 ? scale.x / scale.y : 1.0f;
 }
 
-std::vector<GlGui::Line> GlGui::layoutLines(std::u32string_view text, int size) const {
-    std::vector<Line> out;
-    engine::Font* f = font();
-    float stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
-    requestGlyphs(text, size);
-    for (std::u32string& line : splitLines(text)) {
-        float width = f ? engine::textLineWidth(*f, line, size, stretch) : 0.0f;
-        out.push_back({std::move(line), width, Vec2(0)});
-    }
-    return out;
+void GlGui::requestGlyphs(std::u32string_view text, int size) const {
+    wanted_.clear();
+    for (char32_t ch : text)
+        if (printable(ch))
+            wanted_.push_back(ch);
+    if (engine::Font* f = font(); f && !wanted_.empty())
+        f->requestCharactersInTexture(wanted_, size);
+}
+
+GlGui::LineRange GlGui::layoutLines(std::string_view text, int size, bool singleLine) {
+    std::size_t start = text_.size();
+    appendCodePoints(text, text_);
+    if (singleLine)
+        text_.erase(std::remove(text_.begin() + std::ptrdiff_t(start), text_.end(), U'\n'), text_.end());
+    std::u32string_view added = std::u32string_view(text_).substr(start);
+    requestGlyphs(added, size);
+    const engine::Font* f = font();
+    float s = stretch();
+    LineRange range{lines_.size(), 0};
+    forEachLine(added, [&](std::size_t offset, std::u32string_view line) {
+        lines_.push_back({start + offset, line.size(), lineWidth(f, line, size, s), Vec2(0)});
+    });
+    range.count = lines_.size() - range.first;
+    return range;
+}
+
+std::u32string_view GlGui::lineText(const Line& line) const {
+    return std::u32string_view(text_).substr(line.first, line.length);
 }
 
 void GlGui::paintTexture(const Rect& rect, const engine::Texture2D& texture) {
@@ -122,21 +150,21 @@ void GlGui::paintLabel(const Rect& rect, std::string_view text, const engine::Gu
     Op op;
     op.kind = Op::Kind::Text;
     op.size = pixelSize(style.fontSize);
-    op.stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
+    op.stretch = stretch();
     op.color = engine::toColor32(style.textColor * color);
-    op.lines = layoutLines(engine::utf8::toUtf32(text), op.size);
+    op.lines = layoutLines(text, op.size, false);
 
     Rect r = toPixels(rect);
     float lineHeight = f->lineHeight(op.size);
     float ascent = f->ascent(op.size);
-    float block = float(op.lines.size() - 1) * lineHeight + ascent - f->descent(op.size);
+    float block = float(op.lines.count - 1) * lineHeight + ascent - f->descent(op.size);
     // Anchors run upper, middle, lower in rows of left, centre, right.
     int anchor = int(style.alignment);
     float alignY = float(anchor / 3) * 0.5f;
     float alignX = float(anchor % 3) * 0.5f;
     float top = r.y + (r.height - block) * alignY;
-    for (std::size_t i = 0; i < op.lines.size(); ++i) {
-        Line& line = op.lines[i];
+    for (std::size_t i = 0; i < op.lines.count; ++i) {
+        Line& line = lines_[op.lines.first + i];
         // Whole pixels keep glyph edges sharp.
         line.pen = {std::round(r.x + (r.width - line.width) * alignX),
                     std::round(top + ascent + float(i) * lineHeight)};
@@ -181,11 +209,9 @@ std::string GlGui::paintTextField(const Rect& rect, std::string_view text, int m
     Op op;
     op.kind = Op::Kind::Text;
     op.size = pixelSize(style.fontSize);
-    op.stretch = scale.y != 0 ? scale.x / scale.y : 1.0f;
+    op.stretch = stretch();
     op.color = engine::toColor32(style.textColor * color);
-    std::u32string line = engine::utf8::toUtf32(out);
-    std::erase(line, U'\n');
-    op.lines = layoutLines(line, op.size);
+    op.lines = layoutLines(out, op.size, true);
     op.clipped = true;
     op.clip = {r.x + kFieldBorder, r.y + kFieldBorder, r.width - 2 * kFieldBorder,
                r.height - 2 * kFieldBorder};
@@ -195,11 +221,12 @@ std::string GlGui::paintTextField(const Rect& rect, std::string_view text, int m
     float caretWidth = std::max(1.0f, std::round(scale.x));
     float left = r.x + kFieldPadding;
     float right = r.xMax() - kFieldPadding - caretWidth;
-    float width = op.lines.front().width;
+    Line& line = lines_[op.lines.first];
+    float width = line.width;
     // Scrolls left so that the end of the text, where the caret is, stays in the box.
     float penX = std::round(std::min(left, right - width));
     float baseline = std::round(r.y + (r.height - (ascent - descent)) * 0.5f + ascent);
-    op.lines.front().pen = {penX, baseline};
+    line.pen = {penX, baseline};
     Color32 textColor = op.color;
     Rect clip = op.clip;
     ops_.push_back(std::move(op));
@@ -259,16 +286,24 @@ engine::Vec2 GlGui::measure(std::string_view text, const engine::GuiStyle& style
     if (!f)
         return {0, 0};
     int size = pixelSize(style.fontSize);
-    std::vector<Line> lines = layoutLines(engine::utf8::toUtf32(text), size);
+    scratch_.clear();
+    appendCodePoints(text, scratch_);
+    requestGlyphs(scratch_, size);
+    float s = stretch();
     float width = 0;
-    for (const Line& line : lines)
-        width = std::max(width, line.width);
-    float height = float(lines.size() - 1) * f->lineHeight(size) + f->ascent(size) - f->descent(size);
+    std::size_t lines = 0;
+    forEachLine(scratch_, [&](std::size_t, std::u32string_view line) {
+        width = std::max(width, lineWidth(f, line, size, s));
+        ++lines;
+    });
+    float height = float(lines - 1) * f->lineHeight(size) + f->ascent(size) - f->descent(size);
     return {scale.x != 0 ? width / scale.x : 0.0f, scale.y != 0 ? height / scale.y : 0.0f};
 }
 
 void GlGui::beginPass() {
     ops_.clear();
+    text_.clear();
+    lines_.clear();
     finished_ = false;
     fieldTaken_ = false;
     takeInput();
@@ -322,8 +357,8 @@ void GlGui::finish() {
     // earlier one.
     for (const Op& op : ops_)
         if (op.kind == Op::Kind::Text)
-            for (const Line& line : op.lines)
-                requestGlyphs(line.text, op.size);
+            for (std::size_t i = 0; i < op.lines.count; ++i)
+                requestGlyphs(lineText(lines_[op.lines.first + i]), op.size);
     for (const Op& op : ops_) {
         if (op.kind == Op::Kind::Text) {
             addText(op);
@@ -338,9 +373,11 @@ void GlGui::addText(const Op& op) {
     const engine::Font* f = font_.get();
     if (!f)
         return;
-    for (const Line& line : op.lines)
-        list_.addTextLine(*f, line.text, op.size, line.pen, op.stretch, op.color,
+    for (std::size_t i = 0; i < op.lines.count; ++i) {
+        const Line& line = lines_[op.lines.first + i];
+        list_.addTextLine(*f, lineText(line), op.size, line.pen, op.stretch, op.color,
                           op.clipped ? &op.clip : nullptr);
+    }
 }
 
 } // namespace gfx

@@ -67,18 +67,28 @@ struct LightState {
 
 LightState findLight(const engine::World& world) {
     LightState s;
-    for (const engine::Light* light : world.findObjectsOfType<engine::Light>()) {
-        if (!light->isActiveAndEnabled())
-            continue;
-        float outer = light->coneCosine();
-        float halfAngle = std::acos(outer);
-        s.position = light->position();
-        s.direction = light->direction();
-        s.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-        s.cone = {outer, std::cos(halfAngle * (1 - kSpotSoftEdge)), light->range, float(int(light->type))};
-        break;
-    }
+    if (world.lights().empty())
+        return s;
+    const engine::Light& light = *world.lights().front();
+    float outer = light.coneCosine();
+    float halfAngle = std::acos(outer);
+    s.position = light.position();
+    s.direction = light.direction();
+    s.color = Vec3(light.color.r, light.color.g, light.color.b) * light.intensity;
+    s.cone = {outer, std::cos(halfAngle * (1 - kSpotSoftEdge)), light.range, float(int(light.type))};
     return s;
+}
+
+// Draw order within a pass; the scene order last makes every key distinct, so an unstable sort gives the
+// stable order (std::stable_sort would take a buffer each frame).
+bool beforeOpaque(const DrawItem* a, const DrawItem* b) {
+    return a->queue != b->queue ? a->queue < b->queue : a->sceneOrder < b->sceneOrder;
+}
+
+bool beforeTransparent(const DrawItem* a, const DrawItem* b) {
+    if (a->distance != b->distance)
+        return a->distance > b->distance; // far first
+    return beforeOpaque(a, b);
 }
 
 // Screen pixels of a camera, rounded to whole pixels on both edges so that neighbours neither gap nor
@@ -130,13 +140,20 @@ struct Renderer::Impl {
     LightState light;
     GLuint currentProgram = 0;
 
+    // Kept between frames so that a warm frame allocates nothing.
+    std::vector<DrawItem> items;              // this frame's drawable renderers and effects, in scene order
+    std::vector<const DrawItem*> opaque;      // the current camera's, in drawing order
+    std::vector<const DrawItem*> transparent; // the current camera's, in drawing order
+    std::vector<engine::Camera*> cameras;     // this frame's, in drawing order
+
     bool ready();
     Program* program(const engine::Shader& shader);
     Program* program(const ShaderVariant& variant, std::string_view what);
     void useProgram(const Program& p);
     void bindTexture(GLuint name);
     void beginFrame(Vec2 drawable);
-    void drawCamera(const engine::Camera& camera, std::vector<DrawItem>& items);
+    void collectItems(const engine::World& world, std::uint32_t layersSeen);
+    void drawCamera(const engine::Camera& camera);
     void draw(const DrawItem& item, const Mat4& viewProjection);
     void gatherParticles(const engine::World& world, std::vector<DrawItem>& items, std::size_t& order);
     // Draws a 2D draw list over the whole drawable, alpha blended, without depth.
@@ -197,7 +214,24 @@ void Renderer::Impl::beginFrame(Vec2 drawable) {
     GFX_GL(glUseProgram(0));
 }
 
-void Renderer::Impl::drawCamera(const engine::Camera& camera, std::vector<DrawItem>& items) {
+void Renderer::Impl::collectItems(const engine::World& world, std::uint32_t layersSeen) {
+    items.clear();
+    for (engine::MeshRenderer* mr : world.meshRenderers()) {
+        if (!((layersSeen >> (mr->object().layer() & 31)) & 1u))
+            continue; // no camera draws it: skip its matrices
+        engine::Mesh* mesh = mr->mesh();
+        engine::Material* material = mr->sharedMaterial.get();
+        const engine::Shader* shader = material ? material->shader() : nullptr;
+        if (!mesh || !shader || mesh->indexCount() == 0)
+            continue;
+        items.push_back({mesh, material, shader, mr->transform().localToWorld(), mr->worldBounds().center,
+                         mr->object().layer(), material->renderQueue(), items.size()});
+    }
+    std::size_t order = items.size();
+    gatherParticles(world, items, order);
+}
+
+void Renderer::Impl::drawCamera(const engine::Camera& camera) {
     PixelBox box = pixelBox(camera.pixelRect());
     if (box.width <= 0 || box.height <= 0)
         return;
@@ -225,26 +259,21 @@ void Renderer::Impl::drawCamera(const engine::Camera& camera, std::vector<DrawIt
     const Vec3 forward = camera.transform().forward();
     view = {eye, forward, camera.transform().right(), camera.transform().up()};
 
-    std::vector<const DrawItem*> opaque;
-    std::vector<DrawItem*> transparent;
+    opaque.clear();
+    transparent.clear();
     for (DrawItem& item : items) {
         if (!camera.seesLayer(item.layer))
             continue;
         if (item.shader->transparent() || item.particles) {
-            item.distance = glm::dot(item.boundsCenter - eye, forward);
+            float distance = glm::dot(item.boundsCenter - eye, forward);
+            item.distance = std::isnan(distance) ? 0.0f : distance; // the sort needs a strict order
             transparent.push_back(&item);
         } else {
             opaque.push_back(&item);
         }
     }
-    // Items arrive in scene order, so stable sorts leave scene order as the last tie-break.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->queue < b->queue; });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
-        if (a->distance != b->distance)
-            return a->distance > b->distance; // far first
-        return a->queue < b->queue;
-    });
+    std::sort(opaque.begin(), opaque.end(), beforeOpaque);
+    std::sort(transparent.begin(), transparent.end(), beforeTransparent);
 
     GFX_GL(glEnable(GL_DEPTH_TEST));
     GFX_GL(glDepthFunc(GL_LEQUAL)); // coplanar opaque geometry: the later draw wins, as in scene order
@@ -453,25 +482,15 @@ void Renderer::render(engine::World& world, Vec2 drawable) {
     GFX_GL(glClearColor(0, 0, 0, 1));
     GFX_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
 
-    std::vector<DrawItem> items;
-    std::size_t order = 0;
-    for (engine::MeshRenderer* mr : world.findObjectsOfType<engine::MeshRenderer>()) {
-        ++order;
-        if (!mr->isActiveAndEnabled())
-            continue;
-        engine::Mesh* mesh = mr->mesh();
-        engine::Material* material = mr->sharedMaterial.get();
-        const engine::Shader* shader = material ? material->shader() : nullptr;
-        if (!mesh || !shader || mesh->indexCount() == 0)
-            continue;
-        items.push_back({mesh, material, shader, mr->transform().localToWorld(), mr->worldBounds().center,
-                         mr->object().layer(), material->renderQueue(), order});
-    }
-    r.gatherParticles(world, items, order);
+    engine::Camera::sortByDepth(world, r.cameras);
+    std::uint32_t layersSeen = 0;
+    for (const engine::Camera* camera : r.cameras)
+        layersSeen |= camera->cullingMask;
+    r.collectItems(world, layersSeen);
     r.light = findLight(world);
     ++r.lightStamp;
-    for (const engine::Camera* camera : engine::Camera::sortedByDepth(world))
-        r.drawCamera(*camera, items);
+    for (const engine::Camera* camera : r.cameras)
+        r.drawCamera(*camera);
     // The retained UI over every camera; the GUI pass comes later, over it.
     for (engine::UiCanvas* canvas : engine::UiCanvas::sorted(world))
         r.drawOverlay(canvas->buildDrawList(), Vec2(float(width), float(height)));

@@ -72,6 +72,8 @@ public:
 
     // The world's enabled cameras in drawing order: ascending depth, equal depths in enabling order.
     static std::vector<Camera*> sortedByDepth(const World& world);
+    // The same into `out`, which is cleared first; allocates nothing once `out` has room for them all.
+    static void sortByDepth(const World& world, std::vector<Camera*>& out);
 
 protected:
     void OnEnable() override;

@@ -38,6 +38,7 @@
 #include "platform/engine/Types.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -214,11 +215,12 @@ public:
     };
 
     Vec2 measure(std::string_view text, const GuiStyle& style) const override;
-    void beginPass() override { calls_.clear(); }
+    void beginPass() override { used_ = 0; }
 
     // Text that the next textField call appends (as if typed), then forgets.
     void type(std::string_view utf8) { pending_ += utf8; }
-    const std::vector<Call>& calls() const { return calls_; }
+    // This pass's calls; valid until the next call or pass.
+    std::span<const Call> calls() const { return {calls_.data(), used_}; }
 
 protected:
     void paintTexture(const Rect& rect, const Texture2D& texture) override;
@@ -228,8 +230,10 @@ protected:
     std::string paintTextField(const Rect& rect, std::string_view text, int maxLength) override;
 
 private:
-    void record(Call::Kind kind, const Rect& rect, std::string_view text, bool on = false);
+    Call& record(Call::Kind kind, const Rect& rect, std::string_view text, bool on = false);
+    // Slots past used_ are kept from earlier passes, so a steady pass reuses their text storage.
     std::vector<Call> calls_;
+    std::size_t used_ = 0;
     std::string pending_;
 };
 

@@ -2,8 +2,9 @@
 // and aimed by its transform (it shines along the object's +z).
 //
 // Values are used as they are, except the cone: coneCosine() holds the spot angle to 1…179 degrees, so a
-// bad angle gives a thin or a wide cone, never a degenerate one. The backend uses the first enabled light
-// it finds (World::findObjectOfType<Light>()). A copy (World::instantiate) takes every setting.
+// bad angle gives a thin or a wide cone, never a degenerate one. The backend uses the first enabled light in
+// scene order (World::lights(), where a light is listed while enabled on an active object; subclasses that
+// override OnEnable/OnDisable call these). A copy (World::instantiate) takes every setting.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -26,6 +27,10 @@ public:
     // Cosine of half the cone angle: a point is inside the cone when the cosine of its angle off the
     // direction is at least this.
     float coneCosine() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 // MeshRenderer.h — puts a mesh into the world: MeshFilter names the mesh, MeshRenderer the material and
-// how it takes part in drawing. The backend finds renderers with World::findObjectsOfType<MeshRenderer>().
+// how it takes part in drawing. The backend reads the enabled renderers from World::meshRenderers(), where
+// each one is listed while enabled on an active object; subclasses that override OnEnable/OnDisable call
+// these.
 //
 // Both refer to their mesh and material without owning them (Ref): a destroyed mesh or material reads as
 // none and the renderer draws nothing. A renderer draws only while Component::enabled() on an active object,
@@ -31,6 +33,10 @@ public:
     // The mesh's local bounds carried through the object's local-to-world matrix (the box around the eight
     // moved corners); without a mesh, an empty box at the object's position.
     Bounds worldBounds() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

@@ -55,11 +55,15 @@ public:
                 return t;
         return nullptr;
     }
-    template <class T> std::vector<T*> getComponents() const {
-        std::vector<T*> out;
+    // Calls fn(T&) for each component of type T on this object, in order; allocates nothing.
+    template <class T, class Fn> void forEachComponent(Fn&& fn) const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying())
-                out.push_back(t);
+                fn(*t);
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        forEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
     }
     // Depth first from this object, children in order; inactive objects only when asked.
@@ -74,8 +78,7 @@ public:
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         visit(includeInactive, [&](const Object& o) {
-            for (T* t : o.getComponents<T>())
-                out.push_back(t);
+            o.forEachComponent<T>([&](T& t) { out.push_back(&t); });
             return true;
         });
         return out;

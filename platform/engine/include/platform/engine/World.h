@@ -67,6 +67,8 @@ namespace engine {
 
 class Camera;
 class Collider;
+class Light;
+class MeshRenderer;
 class Settings;
 class UiButton;
 
@@ -166,12 +168,16 @@ public:
                     return c;
         return nullptr;
     }
-    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
+    // Calls fn(T&) for every component of type T in scene order (objects in creation order, then each
+    // object's components in order); allocates nothing. fn must not create or destroy objects at once.
+    template <class T, class Fn> void forEachObjectOfType(Fn&& fn, bool includeInactive = false) const {
         for (const auto& o : objects_)
             if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
-                for (T* c : o->getComponents<T>())
-                    out.push_back(c);
+                o->template forEachComponent<T>(fn);
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObjectOfType<T>([&](T& c) { out.push_back(&c); }, includeInactive);
         return out;
     }
 
@@ -245,10 +251,17 @@ public:
     // The first enabled camera whose object is tagged "MainCamera"; none when there is none.
     Camera* mainCamera() const;
     std::span<Collider* const> colliders() const { return colliders_; }
+    // Enabled mesh renderers and lights on active objects, in scene order (see forEachObjectOfType).
+    std::span<MeshRenderer* const> meshRenderers() const { return meshRenderers_; }
+    std::span<Light* const> lights() const { return lights_; }
     void registerCamera(Camera& camera);
     void unregisterCamera(Camera& camera);
     void registerCollider(Collider& collider);
     void unregisterCollider(Collider& collider);
+    void registerMeshRenderer(MeshRenderer& renderer);
+    void unregisterMeshRenderer(MeshRenderer& renderer);
+    void registerLight(Light& light);
+    void unregisterLight(Light& light);
 
 private:
     friend class Object;
@@ -345,6 +358,8 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<Collider*> colliders_;
+    std::vector<MeshRenderer*> meshRenderers_; // scene order
+    std::vector<Light*> lights_;               // scene order
     Ref<Object> pressedObject_;   // where the primary pointer went down, when picking took the press
     Ref<UiButton> pressedButton_; // the button that took the press, if one did
 

@@ -31,6 +31,7 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -91,18 +92,30 @@ protected:
 private:
     struct Op;
     struct Line;
+    struct LineRange {
+        std::size_t first = 0; // into lines_
+        std::size_t count = 0;
+    };
 
     // A filled rectangle with a one-pixel edge, in pixels.
     void addPanel(const engine::Rect& pixels, const engine::Color& fill, const engine::Color& edge);
     void addWhite(const engine::Rect& pixels, const engine::Color& color);
     int pixelSize(int fontSize) const;
+    float stretch() const; // horizontal over vertical GUI scale
     void requestGlyphs(std::u32string_view text, int size) const;
-    std::vector<Line> layoutLines(std::u32string_view text, int size) const;
+    // Adds the text's lines to text_ and lines_ with their widths; a single line drops line breaks.
+    LineRange layoutLines(std::string_view utf8, int size, bool singleLine);
+    std::u32string_view lineText(const Line& line) const;
     void finish();
     void addText(const Op& op);
     void takeInput();
 
+    // Every buffer below is cleared, not freed, between passes: a steady GUI allocates nothing.
     std::vector<Op> ops_; // what the pass asked for, in order; turned into the draw list at finish
+    std::u32string text_; // the pass's text as code points, line after line; lines_ point into it
+    std::vector<Line> lines_;
+    mutable std::u32string scratch_; // measure's text
+    mutable std::u32string wanted_;  // the printable code points of one glyph request
     bool finished_ = true;
     engine::DrawList2D list_;
 
