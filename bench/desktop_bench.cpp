@@ -1,12 +1,17 @@
 // desktop_bench — what one frame of the demo screen costs on the desktop path: the world's step with its
 // camera drawing, the GUI pass and its draw, the swap. Runs offscreen (SDL_VIDEODRIVER=offscreen unless set).
-// Reports CPU time per frame; the median over the repetitions is the number to compare.
+// Reports CPU time per frame (the median over the repetitions is the number to compare) and the heap
+// allocations of a warm frame's step and GUI draw (the goal is none). The argument adds that many mesh
+// renderers no camera draws (half on inactive objects, half on a hidden layer): their cost should be near
+// nothing.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/desktop_bench
 #include "platform/desktop/DemoScreen.h"
 #include "platform/desktop/Window.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/engine/testkit/AllocationCounter.h"
+#include "platform/engine/testkit/BusyScene.h"
 #include "platform/gl/GlGui.h"
 #include "platform/gl/Renderer.h"
 
@@ -44,10 +49,14 @@ void demoFrame(benchmark::State& state) {
         world.setRenderHook([&](engine::World& w) { renderer.render(w, size); });
         desktop::registerDemoScreen(world);
         world.loadScreenNow(desktop::kDemoScreen);
+        engine::testkit::busy::unseenRenderers(world, int(state.range(0)));
 
+        long allocations = 0; // of the steps and GUI draws, not of the pixel read below
         auto frame = [&] {
-            world.step(kFrameSeconds);
-            renderer.renderGui(gui, size);
+            allocations += engine::testkit::allocationsDuring([&] {
+                world.step(kFrameSeconds);
+                renderer.renderGui(gui, size);
+            });
             // One pixel read waits for the rasteriser, as a real swap waits at vsync, so each frame pays
             // for its own drawing.
             benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
@@ -55,15 +64,23 @@ void demoFrame(benchmark::State& state) {
         };
         for (int i = 0; i < kWarmFrames; ++i)
             frame();
+        allocations = 0;
         for (auto _ : state)
             frame();
         state.counters["frames"] = double(state.iterations());
+        state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
         world.setGui(nullptr);
     }
 }
 
 } // namespace
 
-BENCHMARK(demoFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(demoFrame)
+    ->ArgName("unseen")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,8 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Gui.h"
 #include "platform/engine/testkit/AllocationCounter.h"
+#include "platform/engine/testkit/BusyScene.h"
 #include "platform/engine/testkit/TestKit.h"
-#include "support/BusyScene.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,32 +38,41 @@ struct HookProgress {
 TEST(WarmFrame, MakesNoHeapAllocation) {
     struct Case {
         const char* name;
-        std::function<void(World&, busy::Progress&)> build;
-        std::function<long(const busy::Progress&, const HookProgress&, const Caption*)> work;
+        std::function<void(World&, testkit::busy::Progress&)> build;
+        std::function<long(const testkit::busy::Progress&, const HookProgress&, const Caption*)> work;
     };
     const std::vector<Case> cases{
-        {"updating components", [](World& w, busy::Progress& p) { busy::worker(w, p); },
-         [](const busy::Progress& p, const HookProgress&, const Caption*) {
+        {"updating components", [](World& w, testkit::busy::Progress& p) { testkit::busy::worker(w, p); },
+         [](const testkit::busy::Progress& p, const HookProgress&, const Caption*) {
              return p.updates + p.afterUpdates;
          }},
-        {"a routine waiting seconds", [](World& w, busy::Progress& p) { busy::worker(w, p); },
-         [](const busy::Progress& p, const HookProgress&, const Caption*) { return p.routineWakes; }},
-        {"a repeating delayed call", [](World& w, busy::Progress& p) { busy::worker(w, p); },
-         [](const busy::Progress& p, const HookProgress&, const Caption*) { return p.delayedCalls; }},
+        {"a routine waiting seconds",
+         [](World& w, testkit::busy::Progress& p) { testkit::busy::worker(w, p); },
+         [](const testkit::busy::Progress& p, const HookProgress&, const Caption*) {
+             return p.routineWakes;
+         }},
+        {"a repeating delayed call",
+         [](World& w, testkit::busy::Progress& p) { testkit::busy::worker(w, p); },
+         [](const testkit::busy::Progress& p, const HookProgress&, const Caption*) {
+             return p.delayedCalls;
+         }},
         {"1,000 inactive and unseen mesh renderers and a camera",
-         [](World& w, busy::Progress&) {
-             busy::unseenRenderers(w, 1000);
+         [](World& w, testkit::busy::Progress&) {
+             testkit::busy::unseenRenderers(w, 1000);
              w.createObject("camera").addComponent<Camera>().cullingMask = 1u;
          },
-         [](const busy::Progress&, const HookProgress& h, const Caption*) { return h.framesDrawn; }},
-        {"a GUI label", [](World& w, busy::Progress&) { w.createObject("caption").addComponent<Caption>(); },
-         [](const busy::Progress&, const HookProgress&, const Caption* c) { return c ? c->shown : 0; }},
+         [](const testkit::busy::Progress&, const HookProgress& h, const Caption*) { return h.framesDrawn; }},
+        {"a GUI label",
+         [](World& w, testkit::busy::Progress&) { w.createObject("caption").addComponent<Caption>(); },
+         [](const testkit::busy::Progress&, const HookProgress&, const Caption* c) {
+             return c ? c->shown : 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testkit::TestWorld t;
         World& w = t.world();
-        busy::Progress progress;
+        testkit::busy::Progress progress;
         HookProgress hook;
         std::vector<Camera*> cameras;
         w.setRenderHook([&](World& world) {

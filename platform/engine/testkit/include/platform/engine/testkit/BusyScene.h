@@ -1,7 +1,7 @@
-// BusyScene.h — the steady per-frame work of a game screen, for the warm-frame allocation tests: a component
-// that updates, runs a routine waiting game seconds and a repeating delayed call, and mesh renderers that
-// draw nothing (on inactive objects, or on a layer no camera sees). Each part counts what it did, so a test
-// can tell that a frame which allocated nothing also did its work.
+// BusyScene.h — the steady per-frame work of a game screen, for warm-frame allocation tests and benches: a
+// component that updates, runs a routine waiting game seconds and a repeating delayed call, and mesh
+// renderers that draw nothing (on inactive objects, or on a layer no camera sees). Each part counts what it
+// did, so a test can tell that a frame which allocated nothing also did its work.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -16,7 +16,7 @@
 #include <array>
 #include <string>
 
-namespace busy {
+namespace engine::testkit::busy {
 
 inline constexpr int kHiddenLayer = 30; // no camera of these scenes sees it
 // Longer than any short-string buffer, so a copy of it would reach the heap.
@@ -104,4 +104,4 @@ inline void unseenRenderers(engine::World& world, int count) {
     }
 }
 
-} // namespace busy
+} // namespace engine::testkit::busy
