@@ -1,5 +1,6 @@
 // The command line: every option read into Options, every malformed value refused with a message naming it.
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/Script.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -149,6 +150,9 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--frames", "-4"}, "--frames"},
         {{"--language", ""}, "--language"},
         {{"--log", ""}, "--log"},
+        {{"--screenshot", "shot.jpg"}, "--screenshot"},
+        {{"--screenshot", ".png"}, "--screenshot"},
+        {{"--screenshot", "shot.png.txt"}, "--screenshot"},
         {{"--bogus"}, "--bogus"},
         {{"--frames"}, "--frames"},
         {{"stray"}, "stray"},
@@ -174,6 +178,51 @@ TEST(CommandLine, HelpListsTheOptions) {
     for (const char* option : {"--data-dir", "--server", "--seed", "--fixed-dt", "--frames", "--script",
                                "--screenshot", "--log", "--size", "--language", "settings"})
         EXPECT_NE(parsed.options->helpText.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, ScreenshotNamesAreCheckedAsScriptLinesCheckThem) {
+    struct Case {
+        std::string name;
+        bool png;
+    };
+    const Case cases[] = {
+        {"shot.png", true},   {"SHOT.PNG", true}, {"a.Png", true},         {"dir/a b.png", true},
+        {"x.png", true},      {".png", false},    {"png", false},          {"shot.jpg", false},
+        {"shot.png.", false}, {"shotpng", false}, {"shot.png.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(desktop::isPngFileName(c.name), c.png);
+        desktop::ParsedCommandLine flag = parse({"--screenshot", c.name});
+        EXPECT_EQ(flag.options.has_value(), c.png) << flag.error;
+        desktop::ParsedScript line = desktop::parseScript("1 screenshot " + c.name);
+        EXPECT_EQ(line.error.empty(), c.png) << line.error;
+    }
+}
+
+TEST(CommandLine, TheLogGoesToTheDataFolderUnlessNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path log;
+    };
+    const Case cases[] = {
+        {{}, "/xdg/data/zelvaran/zelvaran.log"},
+        {{"--data-dir", "/games/z"}, "/games/z/zelvaran.log"},
+        {{"--data-dir", "rel"}, "rel/zelvaran.log"},
+        {{"--log", "run.log"}, "run.log"},
+        {{"--data-dir", "/games/z", "--log", "/tmp/other.log"}, "/tmp/other.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log.string());
+        desktop::ParsedCommandLine parsed = parse(c.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(desktop::logFileFor(*parsed.options), c.log);
+    }
+    desktop::ParsedCommandLine help = parse({"--help"});
+    ASSERT_TRUE(help.options);
+    EXPECT_NE(help.options->helpText.find("stored settings and logs"), std::string::npos);
+    EXPECT_NE(help.options->helpText.find(std::string(desktop::kLogFileName)), std::string::npos)
+        << help.options->helpText;
 }
 
 TEST(CommandLine, DataFolderDefaultFollowsTheEnvironment) {

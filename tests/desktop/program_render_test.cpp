@@ -217,6 +217,88 @@ TEST(Program, ABadScriptLineStopsBeforeTheWindowOpens) {
     EXPECT_FALSE(fs::exists(dir / "out.png"));
 }
 
+TEST(Program, AScriptLineWithBinaryBytesIsShownEscaped) {
+    struct Case {
+        std::string line, shown;
+    };
+    const Case cases[] = {
+        {"0.2 wave\x01 3", "0.2 wave\\x01 3"},
+        {"0.2 key \xff\xfe", "0.2 key \\xFF\\xFE"},
+        {"0.2\x1b[2J quit", "0.2\\x1B[2J quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TempDir dir;
+        writeFile(dir / "bad.txt", "0.1 touch 10 10\n" + c.line + "\n");
+        Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "bad.txt").string()}));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.line), std::string::npos) << "the raw line is echoed";
+        EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end(), [](char ch) {
+            auto b = static_cast<unsigned char>(ch);
+            return (b < 0x20 && ch != '\n') || b >= 0x7F;
+        })) << r.err;
+    }
+}
+
+TEST(Program, AScreenshotThatCannotBeWrittenFailsTheRunEitherWay) {
+    struct Case {
+        const char* name;
+        bool byScript; // else by --screenshot
+    };
+    const Case cases[] = {{"--screenshot", false}, {"a script line", true}};
+    std::vector<std::string> failures; // each case's log line about it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir / "not-a-folder", "");
+        const std::string shot = (dir / "not-a-folder" / "shot.png").string();
+        std::vector<std::string> args{"--fixed-dt", "0.05",  "--frames",
+                                      "4",          "--log", (dir / "run.log").string()};
+        if (c.byScript) {
+            writeFile(dir / "shots.txt", "0.1 screenshot " + shot + "\n");
+            args.insert(args.end(), {"--script", (dir / "shots.txt").string()});
+        } else {
+            args.insert(args.end(), {"--screenshot", shot});
+        }
+        Outcome r = runZelvaran(dir, withBase(dir, args));
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::vector<std::string> log = lines(readFile(dir / "run.log"));
+        EXPECT_NE(std::find(log.begin(), log.end(), "info zelvaran: ran 4 frames"), log.end())
+            << "the run plays to its end";
+        auto line = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("error Cannot write the screenshot ", 0) == 0;
+        });
+        ASSERT_NE(line, log.end()) << readFile(dir / "run.log");
+        EXPECT_NE(line->find(shot), std::string::npos) << *line;
+        // The same words either way; the folder differs per case.
+        std::size_t at = line->find(shot);
+        failures.push_back(line->substr(0, at) + "FILE" + line->substr(at + shot.size()));
+    }
+    EXPECT_EQ(failures[0], failures[1]);
+}
+
+TEST(Program, LogsGoToTheDataFolderUnlessALogFileIsNamed) {
+    struct Case {
+        const char* name;
+        bool named; // --log given
+    };
+    for (const Case& c : {Case{"no --log", false}, Case{"--log FILE", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args{"--frames", "3"};
+        if (c.named)
+            args.insert(args.end(), {"--log", (dir / "named.log").string()});
+        Outcome r = runZelvaran(dir, withBase(dir, args));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const fs::path inData = dir / "data" / "zelvaran.log";
+        EXPECT_EQ(fs::exists(inData), !c.named);
+        std::vector<std::string> log = lines(readFile(c.named ? dir / "named.log" : inData));
+        EXPECT_NE(std::find(log.begin(), log.end(), "info zelvaran: ran 3 frames"), log.end());
+    }
+}
+
 TEST(Program, AMissingScriptFails) {
     TempDir dir;
     Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "none.txt").string()}));

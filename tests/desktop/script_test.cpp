@@ -5,6 +5,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -107,6 +108,53 @@ TEST(Script, RefusesBadLinesNamingNumberAndText) {
         const std::string prefix = "script line " + std::to_string(c.line) + ": ";
         EXPECT_EQ(parsed.error.rfind(prefix, 0), 0u) << parsed.error;
         EXPECT_NE(parsed.error.find("\"" + c.lineText + "\""), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(Script, PrintableTextEscapesWhatIsNotText) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"plain text 1.5", "plain text 1.5"},
+        {"한글 ok", "한글 ok"},
+        {"tab\there", "tab\\x09here"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"bell\a esc\x1b del\x7f", "bell\\x07 esc\\x1B del\\x7F"},
+        {"back\\slash", "back\\\\slash"},
+        {"\xff\xfe", "\\xFF\\xFE"},                    // never valid in UTF-8
+        {"cut \xed\x95", "cut \\xED\\x95"},            // a sequence without its end
+        {"over \xc0\xaf", "over \\xC0\\xAF"},          // an overlong '/'
+        {"half \xed\xa0\x80", "half \\xED\\xA0\\x80"}, // a UTF-16 surrogate
+        {"c1 \xc2\x85", "c1 \\xC2\\x85"},              // U+0085, a control character
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},      // U+1F600 stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(desktop::printableText(c.text), c.shown);
+    }
+}
+
+TEST(Script, BadLinesWithBinaryBytesShowThemEscaped) {
+    struct Case {
+        std::string script;
+        std::string shown; // the line as the error quotes it
+    };
+    const Case cases[] = {
+        {"1 jump\x01 2", "1 jump\\x01 2"},
+        {"1 touch \xff 2", "1 touch \\xFF 2"},
+        {"1\x1b[31m quit", "1\\x1B[31m quit"},
+        {"1 key \xc3\x28", "1 key \\xC3("},
+        {"1 screenshot \x07.jpg", "1 screenshot \\x07.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        desktop::ParsedScript parsed = desktop::parseScript(c.script);
+        ASSERT_FALSE(parsed.error.empty());
+        EXPECT_NE(parsed.error.find("\"" + c.shown + "\""), std::string::npos) << parsed.error;
+        EXPECT_TRUE(std::all_of(parsed.error.begin(), parsed.error.end(), [](char ch) {
+            return ch >= 0x20 && ch < 0x7F;
+        })) << "a raw byte is left";
     }
 }
 
@@ -242,8 +290,11 @@ TEST(ScriptPlayer, HostMessagesGoToMainDataFileOrTheLog) {
     engine::log::clearCaptured();
     {
         engine::World world;
-        play({event(0, ScriptVerb::Host, {}, Key::Unknown, "Recieve|a b")}, 1, 0.1f, world);
+        play({event(0, ScriptVerb::Host, {}, Key::Unknown, "Recieve|a b"),
+              event(0, ScriptVerb::Host, {}, Key::Unknown, "bell\a|\xff")},
+             1, 0.1f, world);
         EXPECT_TRUE(engine::log::wasCaptured("host message (no MainDataFile): Recieve|a b"));
+        EXPECT_TRUE(engine::log::wasCaptured("host message (no MainDataFile): bell\\x07|\\xFF"));
     }
     engine::log::clearCaptured();
     {

@@ -1,6 +1,8 @@
 #include "platform/desktop/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -93,6 +95,8 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
             return std::string(p.name) + ": expected a " + p.what + " name";
         p.target = p.value;
     }
+    if (given("--screenshot") && !isPngFileName(raw.screenshot))
+        return "--screenshot: expected a file name ending in .png, got \"" + raw.screenshot + "\"";
     return {};
 }
 
@@ -150,10 +154,24 @@ std::optional<ServerAddress> parseServerAddress(std::string_view text) {
     return ServerAddress{std::string(host), *number};
 }
 
+bool isPngFileName(std::string_view name) {
+    constexpr std::string_view kPng = ".png";
+    if (name.size() <= kPng.size())
+        return false;
+    std::string_view ext = name.substr(name.size() - kPng.size());
+    return std::equal(ext.begin(), ext.end(), kPng.begin(),
+                      [](char a, char b) { return char(std::tolower(static_cast<unsigned char>(a))) == b; });
+}
+
+std::filesystem::path logFileFor(const Options& options) {
+    return options.logFile.empty() ? options.dataDir / kLogFileName : options.logFile;
+}
+
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Environment& env) {
     CLI::App app{"Zelvaran, a casual runner game.", "zelvaran"};
     RawOptions raw;
-    app.add_option("--data-dir", raw.dataDir, "stored settings live here (default: the user's data folder)")
+    app.add_option("--data-dir", raw.dataDir,
+                   "stored settings and logs live here (default: the user's data folder)")
         ->type_name("DIR");
     app.add_option("--server", raw.server, "the ranking server as HOST:PORT (default: 127.0.0.1:47800)")
         ->type_name("HOST:PORT");
@@ -163,8 +181,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Envi
     app.add_option("--frames", raw.frames, "quit after this many frames")->type_name("N");
     app.add_option("--script", raw.script, "timed input, one \"<seconds> <verb> ...\" line each")
         ->type_name("FILE");
-    app.add_option("--screenshot", raw.screenshot, "write a PNG of the last frame")->type_name("FILE");
-    app.add_option("--log", raw.log, "every engine log line, as \"<level> <text>\"")->type_name("FILE");
+    app.add_option("--screenshot", raw.screenshot, "write a PNG of the last frame")->type_name("FILE.png");
+    app.add_option("--log", raw.log,
+                   "every engine log line, as \"<level> <text>\" (default: " + std::string(kLogFileName) +
+                       " in the data folder)")
+        ->type_name("FILE");
     app.add_option("--size", raw.size, "window size in pixels as WxH (default 320x480 fitted to the display)")
         ->type_name("WxH");
     app.add_option("--language", raw.language, "the system language the game sees (English, Korean, ...)")

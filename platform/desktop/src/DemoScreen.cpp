@@ -94,7 +94,7 @@ protected:
         std::string typed = gui.textField(kFieldRect, text_, kDemoTextLength);
         if (typed != text_) {
             text_ = std::move(typed);
-            log::info("demo: text \"" + text_ + "\"");
+            log::info("demo: text \"" + printableText(text_) + "\"");
         }
     }
 

@@ -65,13 +65,26 @@ private:
     Uint64 last_ = 0;
 };
 
-bool saveScreenshot(gfx::Renderer& renderer, engine::Vec2 drawable, const std::filesystem::path& file) {
+// Writes a PNG of what was drawn. A failure, whether --screenshot or a script line asked, logs one line and
+// fails the run (kScreenshotFailed) once it ends.
+constexpr int kScreenshotFailed = 1;
+void saveScreenshot(gfx::Renderer& renderer, engine::Vec2 drawable, const std::filesystem::path& file,
+                    int& exitCode) {
     int w = int(drawable.x), h = int(drawable.y);
     std::string error;
     if (engine::writePng(file, w, h, renderer.readPixels(0, 0, w, h), error))
-        return true;
-    engine::log::error("Cannot write the screenshot " + file.string() + ": " + error);
-    return false;
+        return;
+    engine::log::error("Cannot write the screenshot " + printableText(file.string()) + ": " + error);
+    exitCode = kScreenshotFailed;
+}
+
+// The log file, in a data folder made now if need be; a log that cannot open warns and the run goes on.
+void openLog(const Options& options) {
+    std::filesystem::path file = logFileFor(options);
+    std::error_code ignored; // setFile reports a folder that could not be made
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    engine::log::setFile(file);
 }
 
 // Applies the device state the game may change at any time.
@@ -140,8 +153,7 @@ int play(const Options& options, const Game& game) {
         fail(error);
         return 1;
     }
-    if (!options.logFile.empty())
-        engine::log::setFile(options.logFile);
+    openLog(options);
 
     int exitCode = 0;
     {
@@ -207,10 +219,9 @@ int play(const Options& options, const Game& game) {
             s.renderer.renderGui(s.gui, drawable);
 
             for (const std::filesystem::path& shot : shots)
-                saveScreenshot(s.renderer, drawable, shot);
-            if (!world.running() && !options.screenshot.empty() &&
-                !saveScreenshot(s.renderer, drawable, options.screenshot))
-                exitCode = 1;
+                saveScreenshot(s.renderer, drawable, shot, exitCode);
+            if (!world.running() && !options.screenshot.empty())
+                saveScreenshot(s.renderer, drawable, options.screenshot, exitCode);
             window->swap();
             device.apply(world.device(), window->handle());
             reapChildren();

@@ -1,5 +1,6 @@
 #include "platform/desktop/Script.h"
 
+#include "platform/desktop/CommandLine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Message.h"
 #include "platform/engine/World.h"
@@ -117,13 +118,11 @@ std::string readArguments(ScriptEvent& event, std::string_view rest) {
             return "expected text after the verb";
         event.text = std::string(rest);
         return {};
-    case ScriptVerb::Screenshot: {
-        std::string_view ext = rest.size() >= 4 ? rest.substr(rest.size() - 4) : std::string_view();
-        if (!equalsIgnoreCase(ext, ".png") || rest.size() == 4)
+    case ScriptVerb::Screenshot:
+        if (!isPngFileName(rest))
             return "expected a file name ending in .png after screenshot";
         event.text = std::string(rest);
         return {};
-    }
     case ScriptVerb::Quit:
         if (!rest.empty())
             return "quit takes nothing after it";
@@ -132,12 +131,57 @@ std::string readArguments(ScriptEvent& event, std::string_view rest) {
     return "unknown verb";
 }
 
+// The problem quotes words of the line, so the whole message goes through printableText.
 std::string lineError(int number, std::string_view problem, std::string_view text) {
-    return "script line " + std::to_string(number) + ": " + std::string(problem) + ": \"" +
-           std::string(text) + "\"";
+    return printableText("script line " + std::to_string(number) + ": " + std::string(problem) + ": \"" +
+                         std::string(text) + "\"");
+}
+
+// The length of the valid UTF-8 sequence at s[i] that is not a control character; 0 when there is none.
+std::size_t printableSequence(std::string_view s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return lead >= 0x20 && lead != 0x7F && lead != '\\' ? 1 : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || i + length > s.size())
+        return 0;
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = cp << 6 | (byte(i + k) & 0x3F);
+    }
+    constexpr char32_t kMinOf[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool overlong = cp < kMinOf[length];
+    bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    bool control = cp >= 0x80 && cp <= 0x9F;
+    return overlong || surrogate || control || cp > 0x10FFFF ? 0 : length;
 }
 
 } // namespace
+
+std::string printableText(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::size_t n = printableSequence(text, i)) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else if (text[i] == '\\') {
+            out += "\\\\";
+            ++i;
+        } else {
+            auto b = static_cast<unsigned char>(text[i++]);
+            out += {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+        }
+    }
+    return out;
+}
 
 std::optional<Key> keyFromName(std::string_view name) {
     for (const NamedKey& k : kNamedKeys)
@@ -212,7 +256,7 @@ void deliverHostMessage(engine::World& world, std::string_view text) {
     if (engine::Object* main = world.find("MainDataFile"))
         main->sendMessage("AndroidCall", std::string(text), engine::SendOptions::DontRequireReceiver);
     else
-        engine::log::info("host message (no MainDataFile): " + std::string(text));
+        engine::log::info("host message (no MainDataFile): " + printableText(text));
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}

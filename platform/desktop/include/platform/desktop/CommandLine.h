@@ -1,7 +1,7 @@
 // CommandLine.h — the options of the desktop program `zelvaran` and their parsing.
 //
 //   zelvaran [--data-dir DIR] [--server HOST:PORT] [--seed N] [--fixed-dt S] [--frames N] [--script FILE]
-//            [--screenshot FILE] [--log FILE] [--size WxH] [--language NAME]
+//            [--screenshot FILE.png] [--log FILE] [--size WxH] [--language NAME]
 //   zelvaran settings [--data-dir DIR]
 //
 // Parsing is pure: it reads the arguments and the environment it is handed, touches no file and opens no
@@ -48,7 +48,7 @@ struct Options {
     std::optional<long> frames;       // quit after this many frames
     std::filesystem::path script;     // empty: no script
     std::filesystem::path screenshot; // empty: no screenshot of the last frame
-    std::filesystem::path logFile;    // empty: no log file
+    std::filesystem::path logFile;    // empty: the default, logFileFor() says which
     std::optional<WindowSize> size;   // absent: the default size fitted to the display
     std::string language;             // empty: the system's language
     std::string helpText;             // the usage text, for Command::Help
@@ -76,5 +76,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
 std::optional<WindowSize> parseWindowSize(std::string_view text);
 // "HOST:PORT" or "[IPV6]:PORT", port 1…65535, host without spaces.
 std::optional<ServerAddress> parseServerAddress(std::string_view text);
+// A screenshot file name (--screenshot, and the script's screenshot lines): it ends in ".png", in any case,
+// after at least one more character.
+bool isPngFileName(std::string_view name);
+
+// Where the log goes: --log when given, else kLogFileName in the data folder.
+inline constexpr std::string_view kLogFileName = "zelvaran.log";
+std::filesystem::path logFileFor(const Options& options);
 
 } // namespace desktop

@@ -8,7 +8,9 @@
 //
 // Failures before the window opens (an unreadable or bad script, no display, no GL context, a renderer
 // that cannot start) print one line to standard error and give exit code 1, with nothing drawn or written.
-// Without an audio device the game runs silently (one warning in the log).
+// A screenshot that cannot be written (from --screenshot or a script line alike) logs one error line, and
+// the run, played to its end, exits with code 1. Without an audio device the game runs silently (one
+// warning in the log). The log goes to logFileFor(options): --log, else zelvaran.log in the data folder.
 #pragma once
 
 #include "platform/desktop/CommandLine.h"

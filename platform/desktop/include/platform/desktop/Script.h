@@ -12,7 +12,8 @@
 //   <seconds> quit             ends the run after this frame
 //
 // Verbs are lower case. Blank lines and lines starting with '#' are skipped; times are seconds from the
-// start, never negative and never smaller than the line before. An event fires in the first frame whose end
+// start, never negative and never smaller than the line before. Error lines show the script's text through
+// printableText. An event fires in the first frame whose end
 // time (the sum of the frame times so far, this frame's included) reaches its seconds.
 #pragma once
 
@@ -48,6 +49,11 @@ struct ParsedScript {
     std::string error;               // "script line N: …" naming the line's text; empty when it parsed
 };
 ParsedScript parseScript(std::string_view text);
+
+// Text from a script (or typed) as it may appear in an error or log line: control characters, bytes that
+// are not valid UTF-8 and the backslash itself are written as \xNN (and \\), so no raw byte of a bad line
+// reaches a terminal or a log file; valid UTF-8 text stays as it is.
+std::string printableText(std::string_view text);
 
 // A key by its script name, any case ("escape", "A", "7"); none for an unknown name.
 std::optional<engine::Key> keyFromName(std::string_view name);
