@@ -3,6 +3,7 @@
 // renderers no camera draws makes no heap allocation (counted by a test-only global operator new).
 #include "platform/engine/Camera.h"
 #include "platform/engine/Gui.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/testkit/AllocationCounter.h"
 #include "platform/engine/testkit/BusyScene.h"
 #include "platform/engine/testkit/TestKit.h"
@@ -29,68 +30,92 @@ protected:
     }
 };
 
-// What a drawing backend reads each frame: the cameras in depth order, the renderers they see.
-struct HookProgress {
+// Counts the presses that picking delivers to its object.
+class Pressed : public Component {
+public:
+    long presses = 0;
+
+protected:
+    void OnPointerDown() override { ++presses; }
+};
+
+using testkit::busy::Progress;
+
+// What one case's frames did: the busy parts, and a render hook that reads what a drawing backend reads
+// (the cameras in depth order, the renderers they see).
+struct Scene {
+    explicit Scene(World& w) : world(w) {}
+
+    World& world;
+    Progress progress;
     long framesDrawn = 0;
     long renderersSeen = 0;
+    template <class T> long count(long T::*field) const {
+        const T* c = world.findObjectOfType<T>();
+        return c ? c->*field : 0;
+    }
 };
 
 TEST(WarmFrame, MakesNoHeapAllocation) {
     struct Case {
         const char* name;
-        std::function<void(World&, testkit::busy::Progress&)> build;
-        std::function<long(const testkit::busy::Progress&, const HookProgress&, const Caption*)> work;
+        std::function<void(Scene&)> build;
+        std::function<long(const Scene&)> work;             // grows while the case's parts do their work
+        std::function<void(testkit::TestWorld&)> play = {}; // the counted frames; plain steps when none
     };
     const std::vector<Case> cases{
-        {"updating components", [](World& w, testkit::busy::Progress& p) { testkit::busy::worker(w, p); },
-         [](const testkit::busy::Progress& p, const HookProgress&, const Caption*) {
-             return p.updates + p.afterUpdates;
-         }},
-        {"a routine waiting seconds",
-         [](World& w, testkit::busy::Progress& p) { testkit::busy::worker(w, p); },
-         [](const testkit::busy::Progress& p, const HookProgress&, const Caption*) {
-             return p.routineWakes;
-         }},
-        {"a repeating delayed call",
-         [](World& w, testkit::busy::Progress& p) { testkit::busy::worker(w, p); },
-         [](const testkit::busy::Progress& p, const HookProgress&, const Caption*) {
-             return p.delayedCalls;
-         }},
+        {"updating components", [](Scene& s) { testkit::busy::worker(s.world, s.progress); },
+         [](const Scene& s) { return s.progress.updates + s.progress.afterUpdates; }},
+        {"a routine waiting seconds", [](Scene& s) { testkit::busy::worker(s.world, s.progress); },
+         [](const Scene& s) { return s.progress.routineWakes; }},
+        {"a repeating delayed call", [](Scene& s) { testkit::busy::worker(s.world, s.progress); },
+         [](const Scene& s) { return s.progress.delayedCalls; }},
         {"1,000 inactive and unseen mesh renderers and a camera",
-         [](World& w, testkit::busy::Progress&) {
-             testkit::busy::unseenRenderers(w, 1000);
-             w.createObject("camera").addComponent<Camera>().cullingMask = 1u;
+         [](Scene& s) {
+             testkit::busy::unseenRenderers(s.world, 1000);
+             s.world.createObject("camera").addComponent<Camera>().cullingMask = 1u;
          },
-         [](const testkit::busy::Progress&, const HookProgress& h, const Caption*) { return h.framesDrawn; }},
-        {"a GUI label",
-         [](World& w, testkit::busy::Progress&) { w.createObject("caption").addComponent<Caption>(); },
-         [](const testkit::busy::Progress&, const HookProgress&, const Caption* c) {
-             return c ? c->shown : 0;
+         [](const Scene& s) { return s.framesDrawn; }},
+        {"taps picked by a camera, and key presses",
+         [](Scene& s) {
+             Object& camera = s.world.createObject("camera");
+             camera.transform().setPosition({0, 0, -10});
+             camera.addComponent<Camera>().orthographic = true;
+             Object& target = s.world.createObject("target");
+             target.addComponent<BoxCollider>().size = {100, 100, 1};
+             target.addComponent<Pressed>();
+         },
+         [](const Scene& s) { return s.count(&Pressed::presses); },
+         [](testkit::TestWorld& t) {
+             for (int i = 0; i < kCountedFrames / 4; ++i) {
+                 t.tap(t.world().screenSize() * 0.5f);
+                 t.pressKey(Key::Space);
+             }
          }},
+        {"a GUI label", [](Scene& s) { s.world.createObject("caption").addComponent<Caption>(); },
+         [](const Scene& s) { return s.count(&Caption::shown); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testkit::TestWorld t;
-        World& w = t.world();
-        testkit::busy::Progress progress;
-        HookProgress hook;
+        Scene scene{t.world()};
         std::vector<Camera*> cameras;
-        w.setRenderHook([&](World& world) {
+        t.world().setRenderHook([&](World& world) {
             Camera::sortByDepth(world, cameras);
             for (const Camera* camera : cameras)
                 for (const MeshRenderer* r : world.meshRenderers())
-                    hook.renderersSeen += camera->seesLayer(r->object().layer());
-            ++hook.framesDrawn;
+                    scene.renderersSeen += camera->seesLayer(r->object().layer());
+            ++scene.framesDrawn;
         });
-        c.build(w, progress);
-        const Caption* caption = w.findObjectOfType<Caption>();
+        c.build(scene);
+        auto play = [&] { c.play ? c.play(t) : t.step(kCountedFrames); };
         t.step(kWarmFrames);
-        const long workBefore = c.work(progress, hook, caption);
+        play(); // warms what only the counted frames use
+        const long workBefore = c.work(scene);
 
-        const long allocations = testkit::allocationsDuring([&] { t.step(kCountedFrames); });
-        EXPECT_EQ(allocations, 0);
-        EXPECT_GT(c.work(progress, hook, caption), workBefore) << "the counted frames did no work";
-        EXPECT_EQ(hook.renderersSeen, 0) << "no camera sees these renderers";
+        EXPECT_EQ(testkit::allocationsDuring(play), 0);
+        EXPECT_GT(c.work(scene), workBefore) << "the counted frames did no work";
+        EXPECT_EQ(scene.renderersSeen, 0) << "no camera sees these renderers";
         EXPECT_TRUE(t.logs().empty());
     }
 }

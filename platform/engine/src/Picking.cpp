@@ -6,8 +6,8 @@
 
 namespace engine::detail {
 
-Object* pickUnderPointer(World& world, Vec2 screenPoint) {
-    std::vector<Camera*> cameras = Camera::sortedByDepth(world);
+Object* pickUnderPointer(World& world, Vec2 screenPoint, std::vector<Camera*>& cameras) {
+    Camera::sortByDepth(world, cameras);
     for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
         const Camera& camera = **it;
         if (!camera.isActiveAndEnabled() || !camera.pixelRect().contains(screenPoint))

@@ -7,7 +7,10 @@
 
 #include "platform/engine/Types.h"
 
+#include <vector>
+
 namespace engine {
+class Camera;
 class Object;
 class World;
 } // namespace engine
@@ -15,6 +18,7 @@ class World;
 namespace engine::detail {
 
 // The object under a screen point (pixels, origin bottom left); none when no camera hits a collider.
-Object* pickUnderPointer(World& world, Vec2 screenPoint);
+// `cameras` is the caller's buffer for the depth order, kept so that a press allocates nothing.
+Object* pickUnderPointer(World& world, Vec2 screenPoint, std::vector<Camera*>& cameras);
 
 } // namespace engine::detail

@@ -669,7 +669,7 @@ void World::pointerPhase() {
                 pressedButton_ = button;
             }
         } else {
-            pressedObject_ = detail::pickUnderPointer(*this, point);
+            pressedObject_ = detail::pickUnderPointer(*this, point, pickCameras_);
         }
         input_.setPressTakenBy(taker);
         if (Object* o = pressedObject_.get())

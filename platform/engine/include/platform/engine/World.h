@@ -360,8 +360,9 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<MeshRenderer*> meshRenderers_; // scene order
     std::vector<Light*> lights_;               // scene order
-    Ref<Object> pressedObject_;   // where the primary pointer went down, when picking took the press
-    Ref<UiButton> pressedButton_; // the button that took the press, if one did
+    Ref<Object> pressedObject_;        // where the primary pointer went down, when picking took the press
+    Ref<UiButton> pressedButton_;      // the button that took the press, if one did
+    std::vector<Camera*> pickCameras_; // picking's depth order, kept between presses
 
     Time time_;
     Input input_;
