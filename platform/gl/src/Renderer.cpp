@@ -155,7 +155,8 @@ struct Renderer::Impl {
     void collectItems(const engine::World& world, std::uint32_t layersSeen);
     void drawCamera(const engine::Camera& camera);
     void draw(const DrawItem& item, const Mat4& viewProjection);
-    void gatherParticles(const engine::World& world, std::vector<DrawItem>& items, std::size_t& order);
+    void gatherParticles(const engine::World& world, std::uint32_t layersSeen, std::vector<DrawItem>& items,
+                         std::size_t& order);
     // Draws a 2D draw list over the whole drawable, alpha blended, without depth.
     void drawOverlay(const engine::DrawList2D& list, Vec2 drawable);
     void makeGuiObjects();
@@ -228,7 +229,7 @@ void Renderer::Impl::collectItems(const engine::World& world, std::uint32_t laye
                          mr->object().layer(), material->renderQueue(), items.size()});
     }
     std::size_t order = items.size();
-    gatherParticles(world, items, order);
+    gatherParticles(world, layersSeen, items, order);
 }
 
 void Renderer::Impl::drawCamera(const engine::Camera& camera) {
@@ -348,11 +349,13 @@ void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
     GFX_GL(glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr));
 }
 
-void Renderer::Impl::gatherParticles(const engine::World& world, std::vector<DrawItem>& items,
-                                     std::size_t& order) {
+void Renderer::Impl::gatherParticles(const engine::World& world, std::uint32_t layersSeen,
+                                     std::vector<DrawItem>& items, std::size_t& order) {
     // Without a material, particles draw as plain alpha-blended quads in their own colours.
     static const engine::Shader* const plain = engine::findShader("qz2D/Alpha Blended");
-    for (const auto& object : world.objects())
+    for (const auto& object : world.objects()) {
+        if (!object->activeInHierarchy() || !((layersSeen >> (object->layer() & 31)) & 1u))
+            continue; // nothing on it is drawn: spare its components the type checks
         for (const auto& component : object->components()) {
             const auto* fx = dynamic_cast<const engine::ParticleEffect*>(component.get());
             if (!fx || !fx->isActiveAndEnabled() || fx->particles().empty())
@@ -365,6 +368,7 @@ void Renderer::Impl::gatherParticles(const engine::World& world, std::vector<Dra
             items.push_back({nullptr, material, shader, Mat4(1.0f), fx->bounds().center, object->layer(),
                              queue, ++order, 0, fx});
         }
+    }
 }
 
 void Renderer::Impl::drawOverlay(const engine::DrawList2D& list, Vec2 drawable) {
