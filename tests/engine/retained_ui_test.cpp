@@ -257,10 +257,11 @@ TEST_F(RetainedUi, PressesGoToTheTopmostButtonOrBlockingElement) {
     ok.object().addComponent<UiButton>();
     element("caption", ok.object(), {0, 0, 80, 40}).object().addComponent<UiText>(); // over the button
     element("plain", board.object(), {100, 10, 80, 40});
+    std::vector<UiCanvas*> scratch;
 
     EXPECT_EQ(canvas.pressTargetAt(screenOf({20, 20})), &ok) << "the caption lets the press through";
     EXPECT_EQ(canvas.pressTargetAt(screenOf({110, 20})), nullptr) << "nothing there takes presses";
-    EXPECT_EQ(UiCanvas::pressTargetAt(world, screenOf({110, 20})), nullptr);
+    EXPECT_EQ(UiCanvas::pressTargetAt(world, screenOf({110, 20}), scratch), nullptr);
     board.blocksPointer = true;
     EXPECT_EQ(canvas.pressTargetAt(screenOf({110, 20})), &board) << "the plain element lets it through";
     ok.object().getComponent<UiButton>()->setEnabled(false);
@@ -270,9 +271,9 @@ TEST_F(RetainedUi, PressesGoToTheTopmostButtonOrBlockingElement) {
     UiCanvas& top = overlay.addComponent<UiCanvas>();
     top.sortOrder = 1;
     element("cover", overlay, {0, 0, 50, 50}).blocksPointer = true;
-    EXPECT_EQ(UiCanvas::pressTargetAt(world, screenOf({20, 20}))->object().name(), "cover");
+    EXPECT_EQ(UiCanvas::pressTargetAt(world, screenOf({20, 20}), scratch)->object().name(), "cover");
     top.sortOrder = -1;
-    EXPECT_EQ(UiCanvas::pressTargetAt(world, screenOf({20, 20})), &board);
+    EXPECT_EQ(UiCanvas::pressTargetAt(world, screenOf({20, 20}), scratch), &board);
 }
 
 // ---------------------------------------------------------------- drawing data

@@ -2,6 +2,10 @@
 // its cameras drawn (opaque and transparent meshes among 1,000 renderers no camera draws) and a GUI label
 // makes no heap allocation (counted by a test-only global operator new).
 #include "platform/engine/Object.h"
+#include "platform/engine/UiCanvas.h"
+#include "platform/engine/UiElement.h"
+#include "platform/engine/UiPanel.h"
+#include "platform/engine/UiVerticalLayout.h"
 #include "platform/engine/testkit/AllocationCounter.h"
 #include "platform/engine/testkit/BusyScene.h"
 #include "support/GlContext.h"
@@ -23,6 +27,7 @@ const Color kBackground{0.1f, 0.2f, 0.3f, 1};
 class GlWarmFrame : public GlTest {
 public:
     using GlTest::gui;
+    using GlTest::pixel;
     using GlTest::pixelAt;
 };
 
@@ -56,6 +61,26 @@ TEST_F(GlWarmFrame, MakesNoHeapAllocation) {
              guiScript(w, [](engine::Gui& g) { g.label({2, 2, 60, 20}, "Warm label, no heap"); });
          },
          [](GlWarmFrame& t) { EXPECT_FALSE(t.gui.vertices().empty()); }},
+        {"a retained UI board of stacked panels",
+         [](engine::World& w) {
+             engine::Object& root = w.createObject("canvas");
+             root.addComponent<engine::UiCanvas>();
+             engine::Object& board = w.createObject("board", &root.transform());
+             board.addComponent<engine::UiElement>().size = {40, 40};
+             board.addComponent<engine::UiPanel>().color = {1, 0, 0, 1};
+             auto& stack = board.addComponent<engine::UiVerticalLayout>();
+             stack.spacing = 2;
+             stack.fitChildrenWidth = true;
+             for (int i = 0; i < 3; ++i) {
+                 engine::Object& row = w.createObject("row", &board.transform());
+                 row.addComponent<engine::UiElement>().size = {0, 8};
+                 row.addComponent<engine::UiPanel>().color = {0, 1, 0, 1};
+             }
+         },
+         [](GlWarmFrame& t) {
+             // The first row fills the board's top left corner: UI (0, 0) is the window's top left.
+             EXPECT_TRUE(near(t.pixel(1, kSize - 2), Color{0, 1, 0, 1}));
+         }},
         {"all of them, with a busy worker",
          [](engine::World& w) {
              static engine::testkit::busy::Progress progress;

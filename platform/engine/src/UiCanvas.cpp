@@ -158,16 +158,22 @@ UiElement* UiCanvas::pressTargetAt(Vec2 screenPoint) {
     });
 }
 
-std::vector<UiCanvas*> UiCanvas::sorted(const World& world) {
-    std::vector<UiCanvas*> out = world.findObjectsOfType<UiCanvas>();
-    std::erase_if(out, [](const UiCanvas* c) { return !c->isActiveAndEnabled(); });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+void UiCanvas::sorted(const World& world, std::vector<UiCanvas*>& out) {
+    out.clear();
+    world.forEachObjectOfType<UiCanvas>([&](UiCanvas& c) {
+        if (c.isActiveAndEnabled())
+            out.push_back(&c);
+    });
+    // Insertion keeps scene order among equal sort orders without the buffer a stable sort takes; a screen
+    // has a handful of canvases.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
-UiElement* UiCanvas::pressTargetAt(const World& world, Vec2 screenPoint) {
-    std::vector<UiCanvas*> canvases = sorted(world);
+UiElement* UiCanvas::pressTargetAt(const World& world, Vec2 screenPoint, std::vector<UiCanvas*>& scratch) {
+    sorted(world, scratch);
+    const std::vector<UiCanvas*>& canvases = scratch;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         if (UiElement* e = (*it)->pressTargetAt(screenPoint))
             return e;

@@ -661,7 +661,7 @@ void World::pointerPhase() {
         PressTaker taker = PressTaker::Scene;
         if (gui_->wantsPointer({point.x, screenSize_.y - point.y})) {
             taker = PressTaker::Gui;
-        } else if (UiElement* target = UiCanvas::pressTargetAt(*this, point)) {
+        } else if (UiElement* target = UiCanvas::pressTargetAt(*this, point, pressCanvases_)) {
             taker = PressTaker::Ui;
             if (UiButton* button = target->object().getComponent<UiButton>();
                 button && button->isActiveAndEnabled()) {
@@ -685,7 +685,7 @@ void World::pointerPhase() {
         pressedObject_.reset();
         if (UiButton* button = pressedButton_.get()) {
             button->pressed_ = false;
-            UiElement* over = UiCanvas::pressTargetAt(*this, point);
+            UiElement* over = UiCanvas::pressTargetAt(*this, point, pressCanvases_);
             if (button->isActiveAndEnabled() && over && &over->object() == &button->object()) {
                 Object& clicked = button->object();
                 detail::guarded(clicked, "a button click", [&] { button->onClick(clicked); });

@@ -145,6 +145,7 @@ struct Renderer::Impl {
     std::vector<const DrawItem*> opaque;      // the current camera's, in drawing order
     std::vector<const DrawItem*> transparent; // the current camera's, in drawing order
     std::vector<engine::Camera*> cameras;     // this frame's, in drawing order
+    std::vector<engine::UiCanvas*> canvases;  // this frame's retained UI, in drawing order
 
     bool ready();
     Program* program(const engine::Shader& shader);
@@ -496,7 +497,8 @@ void Renderer::render(engine::World& world, Vec2 drawable) {
     for (const engine::Camera* camera : r.cameras)
         r.drawCamera(*camera);
     // The retained UI over every camera; the GUI pass comes later, over it.
-    for (engine::UiCanvas* canvas : engine::UiCanvas::sorted(world))
+    engine::UiCanvas::sorted(world, r.canvases);
+    for (engine::UiCanvas* canvas : r.canvases)
         r.drawOverlay(canvas->buildDrawList(), Vec2(float(width), float(height)));
 
     GFX_GL(glDisable(GL_SCISSOR_TEST));

@@ -55,11 +55,12 @@ public:
     // the one a press there goes to. Elements that are neither let the press through.
     UiElement* pressTargetAt(Vec2 screenPoint);
 
-    // The world's canvases in drawing order.
-    static std::vector<UiCanvas*> sorted(const World& world);
+    // The world's shown canvases in drawing order, into `out` (cleared first; kept by the caller so a warm
+    // frame allocates nothing).
+    static void sorted(const World& world, std::vector<UiCanvas*>& out);
     // The element a press at the screen point goes to over all canvases, highest first; none when no
-    // canvas takes it.
-    static UiElement* pressTargetAt(const World& world, Vec2 screenPoint);
+    // canvas takes it. `scratch` holds the canvases while it looks.
+    static UiElement* pressTargetAt(const World& world, Vec2 screenPoint, std::vector<UiCanvas*>& scratch);
 
 private:
     bool inTree(const Object& object, UiElement*& element) const;

@@ -71,6 +71,7 @@ class Light;
 class MeshRenderer;
 class Settings;
 class UiButton;
+class UiCanvas;
 
 class World {
 public:
@@ -360,9 +361,10 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<MeshRenderer*> meshRenderers_; // scene order
     std::vector<Light*> lights_;               // scene order
-    Ref<Object> pressedObject_;        // where the primary pointer went down, when picking took the press
-    Ref<UiButton> pressedButton_;      // the button that took the press, if one did
-    std::vector<Camera*> pickCameras_; // picking's depth order, kept between presses
+    Ref<Object> pressedObject_;            // where the primary pointer went down, when picking took the press
+    Ref<UiButton> pressedButton_;          // the button that took the press, if one did
+    std::vector<Camera*> pickCameras_;     // picking's depth order, kept between presses
+    std::vector<UiCanvas*> pressCanvases_; // the retained UI's canvases while a press looks for its target
 
     Time time_;
     Input input_;
