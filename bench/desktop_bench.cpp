@@ -6,14 +6,13 @@
 // nothing.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/desktop_bench
+#include "OffscreenRenderer.h"
 #include "platform/desktop/DemoScreen.h"
-#include "platform/desktop/Window.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/engine/testkit/AllocationCounter.h"
 #include "platform/engine/testkit/BusyScene.h"
 #include "platform/gl/GlGui.h"
-#include "platform/gl/Renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -26,20 +25,12 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmFrames = 90; // past the fade, with every GPU copy made
 
 void demoFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string error;
-    std::unique_ptr<desktop::Window> window = desktop::Window::open(desktop::WindowSize{320, 480}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    std::unique_ptr<bench::OffscreenRenderer> offscreen = bench::openOffscreen(state);
+    if (!offscreen)
         return;
-    }
     {
-        gfx::Renderer renderer;
-        if (!renderer.init()) {
-            state.SkipWithError("the renderer cannot start");
-            return;
-        }
+        gfx::Renderer& renderer = offscreen->renderer;
+        desktop::Window* window = offscreen->window.get();
         engine::World world;
         gfx::GlGui gui(&world.input());
         world.setGui(&gui);

@@ -1,15 +1,14 @@
 // particle_bench — what drawing particle effects costs per frame: the world's step (the effects' Update)
 // and one camera drawing every effect as camera-facing quads, offscreen. Reports CPU time per frame and the
-// heap allocations of a warm frame (the whole render, so allocations outside the particle path count too).
+// heap allocations of a warm step (the whole render, so allocations outside the particle path count too).
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/particle_bench
-#include "platform/desktop/Window.h"
+#include "OffscreenRenderer.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Particles.h"
 #include "platform/engine/World.h"
 #include "platform/engine/testkit/AllocationCounter.h"
-#include "platform/gl/Renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -23,18 +22,11 @@ constexpr int kWarmFrames = 120; // every effect at its steady count, every buff
 constexpr int kEffects = 10;
 
 void particleFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    std::unique_ptr<desktop::Window> window = desktop::Window::open(desktop::WindowSize{320, 480}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    std::unique_ptr<bench::OffscreenRenderer> offscreen = bench::openOffscreen(state);
+    if (!offscreen)
         return;
-    }
-    gfx::Renderer renderer;
-    if (!renderer.init()) {
-        state.SkipWithError("the renderer cannot start");
-        return;
-    }
+    gfx::Renderer& renderer = offscreen->renderer;
+    desktop::Window* window = offscreen->window.get();
     engine::World world;
     engine::Vec2 size = window->drawableSize();
     world.setRenderHook([&](engine::World& w) { renderer.render(w, size); });
@@ -55,16 +47,17 @@ void particleFrame(benchmark::State& state) {
         o.transform().setPosition({float(i - kEffects / 2), 0, float(i)});
         o.addComponent<engine::ParticleEffect>(s);
     }
+    long allocations = 0; // of the steps (which draw), not of the pixel read below
     auto frame = [&] {
-        world.step(kFrameSeconds);
+        allocations += engine::testkit::allocationsDuring([&] { world.step(kFrameSeconds); });
         benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1)); // waits for the drawing
         window->swap();
     };
     for (int i = 0; i < kWarmFrames; ++i)
         frame();
-    long allocations = 0;
+    allocations = 0;
     for (auto _ : state)
-        allocations += engine::testkit::allocationsDuring(frame);
+        frame();
     state.counters["particles"] = double(state.range(0) * kEffects);
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
 }
