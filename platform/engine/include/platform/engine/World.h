@@ -30,9 +30,8 @@
 // shaders, the easing table) or per process by nature (the log, the audio device, object ids).
 //
 // The press rule: a press of the primary button goes to exactly one taker, the first of
-//   1. the immediate-mode GUI, when one of its interactive controls (a toggle, a text field) drawn in the
-//   last
-//      GUI pass covers the point (Gui::wantsPointer);
+//   1. the immediate-mode GUI, when one of its interactive controls (a toggle, a text field) drawn in
+//      the last GUI pass covers the point (Gui::wantsPointer);
 //   2. the retained UI, when a canvas has an element there that takes presses: the topmost one with an
 //      enabled UiButton or blocksPointer (UiCanvas::pressTargetAt, highest canvas first). A button so
 //      pressed clicks on the release if the pointer is over it again then (UiButton.h);
