@@ -1,10 +1,12 @@
 #include "platform/engine/Audio.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Wav.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace engine {
 
@@ -35,6 +37,19 @@ std::unique_ptr<AudioClip> AudioClip::fromFile(std::string name, std::filesystem
     return clip;
 }
 
+std::unique_ptr<AudioClip> AudioClip::fromWav(std::string name, const std::filesystem::path& file) {
+    std::string error;
+    std::optional<WavSound> sound = readWav(file, error);
+    if (!sound) {
+        log::warning("Cannot load sound " + file.string() + ": " + error);
+        return nullptr;
+    }
+    auto clip = fromSamples(std::move(name), std::move(sound->samples), sound->format.channels,
+                            sound->format.sampleRate);
+    clip->file_ = file;
+    return clip;
+}
+
 std::string AudioClip::nameFromPath(std::string_view path) {
     while (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
@@ -45,6 +60,29 @@ std::string AudioClip::nameFromPath(std::string_view path) {
 AudioClip& addAudioClip(World& world, std::string path, std::unique_ptr<AudioClip> clip) {
     clip->setName(AudioClip::nameFromPath(path));
     return static_cast<AudioClip&>(world.addResource(std::move(path), std::move(clip)));
+}
+
+int registerSoundFolder(World& world, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    // The error-code forms throw nothing: a folder that vanishes midway ends the walk with `ec` set.
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::error_code kind; it->path().extension() == ".wav" && it->is_regular_file(kind))
+            files.push_back(it->path());
+    if (ec) {
+        log::warning("Cannot list sounds in " + folder.string() + ": " + ec.message());
+        return 0;
+    }
+    std::sort(files.begin(), files.end());
+    int registered = 0;
+    for (const std::filesystem::path& file : files) {
+        std::string stem = file.stem().string();
+        if (auto clip = AudioClip::fromWav(stem, file)) {
+            addAudioClip(world, "sound/" + stem, std::move(clip));
+            ++registered;
+        }
+    }
+    return registered;
 }
 
 // ---------------------------------------------------------------- sources

@@ -35,9 +35,14 @@ public:
     // A clip over interleaved PCM samples (−1…1); the length follows from the sample count.
     static std::unique_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples,
                                                   int channels = 1, int sampleRate = kDefaultSampleRate);
-    // A clip the backend reads from a file; the length is what the asset builder measured.
+    // A clip the backend decodes from a file of a format the engine does not read; the length is what the
+    // asset builder measured.
     static std::unique_ptr<AudioClip> fromFile(std::string name, std::filesystem::path file, float length,
                                                int channels = 1, int sampleRate = kDefaultSampleRate);
+    // A clip over a WAVE file's samples (Wav.h), its length and layout read from the file, which `file()`
+    // names. None when the file cannot be read or is not a WAVE file we play: one warning names the file
+    // and the problem.
+    static std::unique_ptr<AudioClip> fromWav(std::string name, const std::filesystem::path& file);
 
     float length() const { return length_; }
     int channels() const { return channels_; }
@@ -59,6 +64,11 @@ private:
 
 // Registers `clip` as the resource at `path`, named after the path's last segment, and returns it.
 AudioClip& addAudioClip(World& world, std::string path, std::unique_ptr<AudioClip> clip);
+
+// Registers every WAVE file of `folder` (not its subfolders, by file name order) as the clip "sound/<stem>";
+// files that do not load are logged (fromWav) and skipped, as is a missing folder (one warning). Returns
+// how many clips it registered.
+int registerSoundFolder(World& world, const std::filesystem::path& folder);
 
 // What a sound backend implements. Calls come from the thread that steps the world.
 class AudioDevice {
