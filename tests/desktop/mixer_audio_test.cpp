@@ -3,6 +3,8 @@
 // Clips last ten seconds so none ends by itself while a case runs.
 #include "platform/desktop/MixerAudio.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/Wav.h"
+#include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
 
 #include <cstdlib>
@@ -123,6 +125,21 @@ TEST_F(MixerAudioTest, SamplesOfAnyRateAndLayoutPlay) {
         EXPECT_TRUE(audio_->mainVolume(a));
         a.stop();
     }
+}
+
+TEST_F(MixerAudioTest, AWavClipPlaysTheSamplesTheEngineRead) {
+    engine::testkit::TempDir dir("mixer");
+    const std::vector<float> samples(std::size_t(kClipSeconds * AudioClip::kDefaultSampleRate), 0.25f);
+    std::string error;
+    ASSERT_TRUE(engine::writeWav16(dir / "tone.wav", samples, 1, AudioClip::kDefaultSampleRate, error))
+        << error;
+    std::unique_ptr<AudioClip> loaded = AudioClip::fromWav("tone", dir / "tone.wav");
+    ASSERT_TRUE(loaded);
+    std::filesystem::remove(dir / "tone.wav"); // the mixer must not read the file a second time
+    AudioSource& a = source(engine::addAudioClip(world(), "sound/tone", std::move(loaded)));
+    a.play();
+    EXPECT_EQ(audio_->soundingChannels(), 1);
+    EXPECT_FALSE(kit_->loggedProblem("Cannot load sound"));
 }
 
 TEST_F(MixerAudioTest, AClipThatCannotLoadIsLoggedOnceAndStaysSilent) {

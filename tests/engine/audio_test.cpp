@@ -1,5 +1,7 @@
 #include "platform/engine/Audio.h"
+#include "platform/engine/Wav.h"
 #include "platform/engine/World.h"
+#include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
 
 #include <cmath>
@@ -211,6 +213,94 @@ TEST(AudioClip, LengthFollowsTheSamples) {
         EXPECT_FLOAT_EQ(clip->length(), c.length);
         EXPECT_EQ(clip->samples().size(), c.samples);
     }
+}
+
+// A 16-bit WAVE file of `frames` frames in `dir`.
+std::filesystem::path writeTone(const testkit::TempDir& dir, const std::string& name, std::size_t frames,
+                                int channels, int sampleRate) {
+    std::vector<float> samples(frames * std::size_t(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = i % 2 ? 0.25f : -0.25f;
+    std::string error;
+    EXPECT_TRUE(writeWav16(dir / name, samples, channels, sampleRate, error)) << error;
+    return dir / name;
+}
+
+TEST(AudioClip, FromWavTakesLengthAndLayoutFromTheFile) {
+    struct Case {
+        std::size_t frames;
+        int channels, sampleRate;
+        float length;
+    };
+    const Case cases[] = {{44100, 1, 44100, 1}, {11025, 2, 22050, 0.5f}, {4800, 1, 48000, 0.1f}};
+    testkit::TempDir dir("wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " ch " + std::to_string(c.sampleRate) + " Hz");
+        const auto file = writeTone(dir, "tone.wav", c.frames, c.channels, c.sampleRate);
+        auto clip = AudioClip::fromWav("tone", file);
+        ASSERT_TRUE(clip);
+        EXPECT_FLOAT_EQ(clip->length(), c.length);
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->sampleRate(), c.sampleRate);
+        EXPECT_EQ(clip->samples().size(), c.frames * std::size_t(c.channels));
+        EXPECT_NEAR(clip->samples()[0], -0.25f, 1e-4);
+        EXPECT_EQ(clip->file(), file);
+    }
+}
+
+TEST(AudioClip, ABrokenWavLogsOneLineAndGivesNoClip) {
+    struct Case {
+        const char* file;
+        std::string bytes;   // none: the file is missing
+        const char* problem; // a part of the warning
+    };
+    const Case cases[] = {
+        {"missing.wav", "", "cannot open the file"},
+        {"text.wav", "hello, not a sound", "not a RIFF/WAVE file"},
+        {"cut.wav", std::string("RIFF\x40\0\0\0WAVEfmt ", 16), "cut short"},
+    };
+    testkit::TempDir dir("wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testkit::TestWorld t;
+        const auto file = c.bytes.empty() ? dir / c.file : dir.write(c.file, c.bytes);
+        EXPECT_FALSE(AudioClip::fromWav("broken", file));
+        const std::vector<LogLine> lines = t.logs();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.problem), std::string::npos) << lines[0].text;
+    }
+}
+
+TEST(AudioClip, AFolderRegistersEveryWavAsASound) {
+    testkit::TempDir dir("sounds");
+    writeTone(dir, "ok.wav", 4410, 1, 44100);
+    writeTone(dir, "title.wav", 88200, 2, 44100);
+    dir.write("broken.wav", "RIFF");
+    dir.write("notes.txt", "not a sound");
+    std::filesystem::create_directory(dir / "sub");
+    writeTone(dir, "sub/nested.wav", 100, 1, 44100);
+    testkit::TestWorld t;
+    EXPECT_EQ(registerSoundFolder(t.world(), dir.path()), 2);
+    AudioClip* ok = t.world().load<AudioClip>("sound/ok");
+    AudioClip* title = t.world().load<AudioClip>("sound/title");
+    ASSERT_TRUE(ok && title);
+    EXPECT_EQ(ok->name(), "ok");
+    EXPECT_FLOAT_EQ(ok->length(), 0.1f);
+    EXPECT_FLOAT_EQ(title->length(), 2);
+    EXPECT_EQ(title->channels(), 2);
+    EXPECT_FALSE(t.world().load<AudioClip>("sound/broken"));
+    EXPECT_FALSE(t.world().load<AudioClip>("sound/notes"));
+    EXPECT_FALSE(t.world().load<AudioClip>("sound/nested"));
+    EXPECT_TRUE(t.loggedProblem("broken.wav: not a RIFF/WAVE file"));
+    EXPECT_EQ(t.logs().size(), 1u);
+}
+
+TEST(AudioClip, AMissingSoundFolderIsOneWarning) {
+    testkit::TestWorld t;
+    EXPECT_EQ(registerSoundFolder(t.world(), "/nonexistent/sounds"), 0);
+    EXPECT_TRUE(t.loggedProblem("Cannot list sounds in /nonexistent/sounds"));
+    EXPECT_EQ(t.logs().size(), 1u);
 }
 
 } // namespace

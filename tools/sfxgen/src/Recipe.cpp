@@ -116,10 +116,12 @@ public:
                 throw Fault{"\"" + std::string(name) + "\" comes before any voice or tune"};
         };
         auto inTune = [&] {
+            inVoiceOrTune();
             if (block_ != Block::Tune)
                 throw Fault{"\"" + std::string(name) + "\" belongs to a tune"};
         };
         auto inVoice = [&] {
+            inVoiceOrTune();
             if (block_ != Block::Voice)
                 throw Fault{"\"" + std::string(name) + "\" belongs to a voice; a tune's notes set it"};
         };

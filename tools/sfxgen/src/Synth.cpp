@@ -122,18 +122,19 @@ std::vector<float> synthesise(const Recipe& recipe) {
     std::vector<double> mix(frames, 0.0);
     for (std::size_t i = 0; i < recipe.voices.size(); ++i)
         renderVoice(recipe.voices[i], (std::uint64_t(recipe.seed) << 32) ^ (i * 0xD1B54A32D192ED03ull), mix);
+    // Faded first, so the level is measured on what plays; the edges stay 0 under any gain.
+    const auto fade = std::min(std::size_t(std::lround(recipe.fade * kSampleRate)), frames / 2);
+    for (std::size_t i = 0; i < fade; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
+        mix[i] *= w;
+        mix[frames - 1 - i] *= w;
+    }
     std::vector<float> out(mix.begin(), mix.end());
     const double level = loudness(out), top = peak(out);
     if (level > 0) {
         const double gain = std::min(kTargetLoudness / level, kPeakCeiling / top);
         for (float& s : out)
             s = float(s * gain);
-    }
-    const auto fade = std::min(std::size_t(std::lround(recipe.fade * kSampleRate)), frames / 2);
-    for (std::size_t i = 0; i < fade; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
-        out[i] = float(out[i] * w);
-        out[frames - 1 - i] = float(out[frames - 1 - i] * w);
     }
     return out;
 }

@@ -2,9 +2,10 @@
 //
 // Each AudioSource that plays gets one mixer channel for its main clip; its one-shots go to other free
 // channels over it. A looping source is how music plays. Clips load on first play and stay loaded while
-// the device lives: a clip's file (relative paths are read under the assets folder) through the mixer's
-// decoders, or its PCM samples converted to the device's format. A clip that cannot load is logged once and
-// plays as silence. The channel pool grows when every channel sounds.
+// the device lives: a clip's PCM samples converted to the device's format (WAVE clips carry the samples
+// the engine read, so the engine's length is what plays), or else its file (relative paths are read under
+// the assets folder) through the mixer's decoders. A clip that cannot load is logged once and plays as
+// silence. The channel pool grows when every channel sounds.
 //
 // Install with engine::AudioSource::setDevice while the device lives; the destructor removes itself when
 // installed. Calls come from the thread that steps the world.

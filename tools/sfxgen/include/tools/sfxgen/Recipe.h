@@ -7,7 +7,7 @@
 //   seed N          noise seed (a whole number; default 1): the same recipe always gives the same samples
 //   length S        the clip's length; default: where the last voice has faded out
 //   loop            the clip is music that repeats: every voice must have faded out by `length`
-//   fade S          the raised-cosine fade at both ends (default 0.005, at least 0.001)
+//   fade S          the raised-cosine fade at both ends (default 0.008, at least 0.001)
 //
 // A voice is one oscillator with an envelope, layered (summed) with the others:
 //

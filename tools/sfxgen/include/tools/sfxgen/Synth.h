@@ -3,9 +3,9 @@
 // Each voice is its oscillator (phase from 0; noise from a generator seeded by the recipe's seed and the
 // voice's index, so output is the same on every run and machine) times its envelope, through its low-pass
 // filter, times its gain. Envelope stages under 1 ms count as 1 ms, so no voice starts or stops with a
-// jump. The voices are summed, cut or padded to the clip's duration, scaled to the common level
-// (loudness() reaches kTargetLoudness unless the peak would pass kPeakCeiling, which then caps it), and
-// faded in and out with a raised cosine, so the first and last samples are 0.
+// jump. The voices are summed, cut or padded to the clip's duration, faded in and out with a raised
+// cosine (the first and last samples are 0), and scaled to the common level: loudness() reaches
+// kTargetLoudness unless the peak would pass kPeakCeiling, which then caps it.
 #pragma once
 
 #include "tools/sfxgen/Recipe.h"
