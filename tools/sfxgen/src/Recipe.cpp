@@ -327,11 +327,12 @@ std::optional<Recipe> parseRecipe(std::string_view text, std::string& error) {
     int line = 0;
     try {
         std::size_t at = 0;
-        while (at <= text.size()) {
+        // A final line break ends the last line rather than starting another.
+        while (at < text.size()) {
             std::size_t nl = text.find('\n', at);
             std::string_view content =
                 text.substr(at, nl == std::string_view::npos ? text.size() - at : nl - at);
-            at = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+            at = nl == std::string_view::npos ? text.size() : nl + 1;
             ++line;
             content = withoutComment(content);
             std::vector<std::string_view> words = splitWords(content);
@@ -343,7 +344,7 @@ std::optional<Recipe> parseRecipe(std::string_view text, std::string& error) {
                 throw Parser::LineFault{line, f.text};
             }
         }
-        return parser.finish(line);
+        return parser.finish(std::max(line, 1));
     } catch (const Parser::LineFault& f) {
         error = "line " + std::to_string(f.line) + ": " + f.text;
         return std::nullopt;

@@ -1,8 +1,8 @@
 // Recipe.h — the text that describes one synthesised sound, and its parser.
 //
 // A recipe is a list of statements, one per line; a word starting with `#` starts a comment, blank lines
-// and indentation do not count. Numbers are decimal; times are seconds, pitches Hz or note names (C4 … B8,
-// with # or b: "A4" is 440 Hz, "F#3", "Bb5"). Settings of the clip:
+// and indentation do not count. Numbers are decimal; times are seconds, pitches Hz (1…20000) or note names
+// (C0 … B9, with # or b: "A4" is 440 Hz, "F#3", "Bb5"). Settings of the clip:
 //
 //   seed N          noise seed (a whole number; default 1): the same recipe always gives the same samples
 //   length S        the clip's length; default: where the last voice has faded out
@@ -16,7 +16,8 @@
 //   for S           how long it is held before its release (required)
 //   pitch P         its pitch (default A4); for noise the rate a new random value is drawn at, none = every
 //                   sample (white)
-//   sweep P S       glides (exponentially) from `pitch` to P over S seconds, then stays
+//   sweep P S       glides (exponentially) from `pitch` to P over S seconds, then stays (white noise,
+//                   having no pitch, does not glide)
 //   adsr A D S R    attack and decay times, sustain level (0…1), release time (default 0.002 0 1 0.01)
 //   duty X          the square wave's high share of a cycle (0.05…0.95, default 0.5)
 //   lowpass HZ      a one-pole low-pass filter at HZ
