@@ -304,6 +304,10 @@ bool World::hasTemplate(std::string_view path) const {
     return templates_.find(path) != templates_.end();
 }
 
+bool World::hasScreen(std::string_view name) const {
+    return screens_.find(name) != screens_.end();
+}
+
 Object* World::instantiate(std::string_view path) {
     auto it = templates_.find(path);
     if (it == templates_.end()) {

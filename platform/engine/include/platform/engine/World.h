@@ -136,6 +136,7 @@ public:
     }
 
     void registerScreen(std::string name, ScreenBuilder builder);
+    bool hasScreen(std::string_view name) const;
     void loadScreen(std::string_view name);    // at the end of the frame
     bool loadScreenNow(std::string_view name); // at once; for start-up and tests
     const std::string& screenName() const { return screenName_; }

@@ -1,0 +1,196 @@
+// ComponentRegistry.h — component types by name and the fields a document may set on them.
+//
+// Each library declares its components once, next to them, in its own register function:
+//   registry.add<Camera>("Camera")
+//       .field("orthographic", &Camera::orthographic)
+//       .field("orthographicSize", &Camera::orthographicSize)
+//       .enumField("clearFlags", &Camera::clearFlags, {{"SolidColor", CameraClear::SolidColor}, …});
+//   registry.add<AudioSource>("AudioSource").field("volume", &AudioSource::setVolume)      // a setter
+//       .resource("clip", &AudioSource::setClip);                                            // by path
+// Field kinds: bool, whole numbers (int, unsigned), float, string, Vec2, Vec3, Color, enums by name,
+// references to other objects of the same document (Ref<Object>, or Ref<C> for that object's first C), and
+// resources by path (Ref<R> of an asset registered on the world).
+//
+// The registry is a plain value: the engine fills one with registerEngineComponents, higher layers (the
+// framework, the sprite package, the game) add theirs with their own register functions; the engine knows
+// none of them. Documents keep pointers to its entries: the registry outlives every document checked
+// against it, and a type registered again under a name replaces the entry those documents point at only
+// for documents read afterwards (the old entry lives on until the registry goes).
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Types.h"
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Reference, Resource };
+
+// A checked value ready to set: Int and Enum carry a whole number, Reference and Resource the target
+// (none for an authored null or a missing resource).
+using FieldValue = std::variant<bool, std::int64_t, float, std::string, Vec2, Vec3, Color, EngineObject*>;
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Bool;
+    std::vector<std::pair<std::string, std::int64_t>> enumNames; // Enum only
+    // Sets the value; false when the target does not fit (a referenced object without the component).
+    std::function<bool(Component&, const FieldValue&)> set;
+};
+
+struct ComponentInfo {
+    std::string name;
+    std::function<Component&(Object&)> add;
+    std::vector<FieldInfo> fields; // in declaration order
+    const FieldInfo* field(std::string_view name) const;
+};
+
+namespace detail {
+template <class M> constexpr FieldKind fieldKindOf() {
+    if constexpr (std::is_same_v<M, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_integral_v<M>)
+        return FieldKind::Int;
+    else if constexpr (std::is_floating_point_v<M>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, std::string>)
+        return FieldKind::String;
+    else if constexpr (std::is_same_v<M, Vec2>)
+        return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return FieldKind::Vec3;
+    else {
+        static_assert(std::is_same_v<M, Color>, "a field is bool, a number, string, Vec2, Vec3 or Color");
+        return FieldKind::Color;
+    }
+}
+template <class M> M fieldValueAs(const FieldValue& v) {
+    if constexpr (std::is_same_v<M, bool>)
+        return std::get<bool>(v);
+    else if constexpr (std::is_integral_v<M>)
+        return static_cast<M>(std::get<std::int64_t>(v));
+    else if constexpr (std::is_floating_point_v<M>)
+        return static_cast<M>(std::get<float>(v));
+    else
+        return std::get<M>(v);
+}
+// The target of a reference: the object itself, or its first U.
+template <class U> U* referenceTarget(const FieldValue& v) {
+    auto* object = dynamic_cast<Object*>(std::get<EngineObject*>(v));
+    if constexpr (std::is_same_v<U, Object>)
+        return object;
+    else
+        return object ? object->getComponent<U>() : nullptr;
+}
+} // namespace detail
+
+// Declares the fields of one component type; made by ComponentRegistry::add and used at once.
+template <class T> class ComponentType {
+public:
+    explicit ComponentType(ComponentInfo& info) : info_(&info) {}
+
+    // A plain member of a field kind.
+    template <class M> ComponentType& field(std::string name, M T::*member) {
+        return add(std::move(name), detail::fieldKindOf<M>(), [member](T& c, const FieldValue& v) {
+            c.*member = detail::fieldValueAs<M>(v);
+            return true;
+        });
+    }
+    // A setter, for state the component keeps private.
+    template <class A> ComponentType& field(std::string name, void (T::*setter)(A)) {
+        using M = std::remove_cvref_t<A>;
+        return add(std::move(name), detail::fieldKindOf<M>(), [setter](T& c, const FieldValue& v) {
+            (c.*setter)(detail::fieldValueAs<M>(v));
+            return true;
+        });
+    }
+    // An enum member, authored by the names given.
+    template <class E>
+    requires std::is_enum_v<E> ComponentType&
+    enumField(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
+        add(std::move(name), FieldKind::Enum, [member](T& c, const FieldValue& v) {
+            c.*member = static_cast<E>(std::get<std::int64_t>(v));
+            return true;
+        });
+        for (const auto& [text, value] : names)
+            info_->fields.back().enumNames.emplace_back(text, static_cast<std::int64_t>(value));
+        return *this;
+    }
+    // A reference to another object of the document, by its path there.
+    template <class U> ComponentType& reference(std::string name, Ref<U> T::*member) {
+        return add(std::move(name), FieldKind::Reference, [member](T& c, const FieldValue& v) {
+            U* target = detail::referenceTarget<U>(v);
+            c.*member = Ref<U>(target);
+            return target != nullptr || std::get<EngineObject*>(v) == nullptr;
+        });
+    }
+    // A resource registered on the world (World::addResource), by its path.
+    template <class R> ComponentType& resource(std::string name, Ref<R> T::*member) {
+        return add(std::move(name), FieldKind::Resource, [member](T& c, const FieldValue& v) {
+            c.*member = Ref<R>(dynamic_cast<R*>(std::get<EngineObject*>(v)));
+            return c.*member || std::get<EngineObject*>(v) == nullptr;
+        });
+    }
+    template <class R> ComponentType& resource(std::string name, void (T::*setter)(Ref<R>)) {
+        return add(std::move(name), FieldKind::Resource, [setter](T& c, const FieldValue& v) {
+            auto* target = dynamic_cast<R*>(std::get<EngineObject*>(v));
+            (c.*setter)(Ref<R>(target));
+            return target != nullptr || std::get<EngineObject*>(v) == nullptr;
+        });
+    }
+
+private:
+    template <class Fn> ComponentType& add(std::string name, FieldKind kind, Fn set) {
+        info_->fields.push_back({std::move(name), kind, {}, [set](Component& c, const FieldValue& v) {
+                                     return set(static_cast<T&>(c), v);
+                                 }});
+        return *this;
+    }
+
+    ComponentInfo* info_;
+};
+
+class ComponentRegistry {
+public:
+    // Declares T under `name` (replacing an earlier entry of that name) and gives the field declarer.
+    template <class T>
+    requires std::derived_from<T, Component> && std::default_initializable<T> ComponentType<T>
+    add(std::string name) {
+        auto info = std::make_unique<ComponentInfo>();
+        info->name = name;
+        info->add = [](Object& o) -> Component& { return o.addComponent<T>(); };
+        ComponentInfo& ref = *info;
+        install(std::move(name), std::move(info));
+        return ComponentType<T>(ref);
+    }
+    // None for a name never registered.
+    const ComponentInfo* find(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+private:
+    void install(std::string name, std::unique_ptr<ComponentInfo> info);
+
+    std::map<std::string, ComponentInfo*, std::less<>> byName_;
+    std::vector<std::unique_ptr<ComponentInfo>>
+        entries_; // replaced entries too, for documents still reading them
+};
+
+// The engine's own components: Camera, Light, BoxCollider, SphereCollider, MeshFilter, MeshRenderer,
+// AudioSource.
+void registerEngineComponents(ComponentRegistry& registry);
+
+} // namespace engine

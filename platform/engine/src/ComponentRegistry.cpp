@@ -1,0 +1,76 @@
+#include "platform/engine/ComponentRegistry.h"
+
+#include "platform/engine/Audio.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Physics.h"
+
+namespace engine {
+
+const FieldInfo* ComponentInfo::field(std::string_view name) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+const ComponentInfo* ComponentRegistry::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, info] : byName_)
+        out.push_back(name);
+    return out;
+}
+
+void ComponentRegistry::install(std::string name, std::unique_ptr<ComponentInfo> info) {
+    byName_[std::move(name)] = info.get();
+    entries_.push_back(std::move(info));
+}
+
+void registerEngineComponents(ComponentRegistry& registry) {
+    registry.add<Camera>("Camera")
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("cullingMask", &Camera::cullingMask)
+        .enumField("clearFlags", &Camera::clearFlags,
+                   {{"SolidColor", CameraClear::SolidColor},
+                    {"DepthOnly", CameraClear::DepthOnly},
+                    {"Nothing", CameraClear::Nothing}})
+        .field("backgroundColor", &Camera::backgroundColor);
+    registry.add<Light>("Light")
+        .enumField(
+            "type", &Light::type,
+            {{"Spot", LightType::Spot}, {"Point", LightType::Point}, {"Directional", LightType::Directional}})
+        .field("spotAngle", &Light::spotAngle)
+        .field("range", &Light::range)
+        .field("intensity", &Light::intensity)
+        .field("color", &Light::color);
+    registry.add<BoxCollider>("BoxCollider")
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
+    registry.add<SphereCollider>("SphereCollider")
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius);
+    registry.add<MeshFilter>("MeshFilter").resource("mesh", &MeshFilter::sharedMesh);
+    registry.add<MeshRenderer>("MeshRenderer")
+        .resource("material", &MeshRenderer::sharedMaterial)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows);
+    registry.add<AudioSource>("AudioSource")
+        .resource("clip", &AudioSource::setClip)
+        .field("volume", &AudioSource::setVolume)
+        .field("mute", &AudioSource::setMute)
+        .field("loop", &AudioSource::setLoop)
+        .field("playOnAwake", &AudioSource::setPlayOnAwake);
+}
+
+} // namespace engine
