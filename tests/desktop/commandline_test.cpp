@@ -41,6 +41,9 @@ void expectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.logFile, want.logFile);
     EXPECT_EQ(got.size, want.size);
     EXPECT_EQ(got.language, want.language);
+    EXPECT_EQ(got.screen, want.screen);
+    EXPECT_EQ(got.watch, want.watch);
+    EXPECT_EQ(got.assetsDir, want.assetsDir);
 }
 
 struct GoodCase {
@@ -78,6 +81,9 @@ TEST(CommandLine, ReadsEveryOption) {
              o.size = desktop::WindowSize{1, 16384};
          }},
         {{"--language", "Korean"}, [](Options& o) { o.language = "Korean"; }},
+        {{"--screen", "game2"}, [](Options& o) { o.screen = "game2"; }},
+        {{"--watch"}, [](Options& o) { o.watch = true; }},
+        {{"--assets-dir", "/tmp/za"}, [](Options& o) { o.assetsDir = "/tmp/za"; }},
         {{"--script", "in.txt", "--screenshot", "out.png", "--log", "run.log"},
          [](Options& o) {
              o.script = "in.txt";
@@ -149,6 +155,9 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--frames", "1.5"}, "--frames"},
         {{"--frames", "-4"}, "--frames"},
         {{"--language", ""}, "--language"},
+        {{"--screen", ""}, "--screen"},
+        {{"--assets-dir", ""}, "--assets-dir"},
+        {{"--watch=yes"}, "--watch"},
         {{"--log", ""}, "--log"},
         {{"--screenshot", "shot.jpg"}, "--screenshot"},
         {{"--screenshot", ".png"}, "--screenshot"},
@@ -175,8 +184,9 @@ TEST(CommandLine, HelpListsTheOptions) {
     desktop::ParsedCommandLine parsed = parse({"--help"});
     ASSERT_TRUE(parsed.options);
     EXPECT_EQ(parsed.options->command, Command::Help);
-    for (const char* option : {"--data-dir", "--server", "--seed", "--fixed-dt", "--frames", "--script",
-                               "--screenshot", "--log", "--size", "--language", "settings"})
+    for (const char* option :
+         {"--data-dir", "--server", "--seed", "--fixed-dt", "--frames", "--script", "--screenshot", "--log",
+          "--size", "--language", "--screen", "--watch", "--assets-dir", "settings"})
         EXPECT_NE(parsed.options->helpText.find(option), std::string::npos) << option;
 }
 

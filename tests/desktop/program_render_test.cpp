@@ -206,6 +206,54 @@ TEST(Program, TheDemoDrawsOneUiUnitPerPixelAtAnySize) {
     }
 }
 
+// A screen document of one camera that clears to `colour`.
+std::string cameraScreen(const std::string& colour) {
+    return R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+        "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 240,
+                        "clearFlags": "SolidColor", "backgroundColor": ")" +
+           colour + R"("}]}]})";
+}
+
+void writeDocument(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    writeFile(file, text);
+}
+
+TEST(Program, ABadDocumentStopsTheStartWithItsOneError) {
+    TempDir dir;
+    writeDocument(dir / "assets/screens/fine.json", cameraScreen("#F25F5C"));
+    writeDocument(
+        dir / "assets/templates/ui/popup.json",
+        R"({"root": {"name": "Popup", "children": [{"name": "Ok", "components": [{"type": "Ghost"}]}]}})");
+    Outcome r = runZelvaran(dir, withBase(dir, {"--assets-dir", (dir / "assets").string(), "--frames", "3",
+                                                "--screenshot", (dir / "out.png").string()}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err),
+              std::vector<std::string>{"zelvaran: " + (dir / "assets/templates/ui/popup.json").string() +
+                                       ": Popup/Ok: Ghost: unknown component"});
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+TEST(Program, TheScreenOptionOpensADocumentScreen) {
+    TempDir dir;
+    writeDocument(dir / "assets/screens/coral.json", cameraScreen("#F25F5C"));
+    Outcome r = runZelvaran(
+        dir, withBase(dir, {"--assets-dir", (dir / "assets").string(), "--screen", "coral", "--frames", "3",
+                            "--size", "64x96", "--screenshot", (dir / "out.png").string()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto image = engine::readPng(dir / "out.png");
+    ASSERT_TRUE(image);
+    std::size_t coral = 0;
+    for (const engine::Color32& p : image->pixels)
+        coral += near(p, {242, 95, 92, 255});
+    EXPECT_EQ(coral, image->pixels.size());
+
+    Outcome unknown = runZelvaran(
+        dir, withBase(dir, {"--assets-dir", (dir / "assets").string(), "--screen", "teal", "--frames", "3"}));
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(lines(unknown.err), std::vector<std::string>{"zelvaran: no screen named \"teal\""});
+}
+
 TEST(Program, ABadScriptLineStopsBeforeTheWindowOpens) {
     TempDir dir;
     writeFile(dir / "bad.txt", "0.1 touch 10 10\n# fine so far\n0.2 wave 3 4\n0.3 quit\n");

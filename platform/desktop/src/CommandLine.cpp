@@ -37,7 +37,9 @@ std::string fromEnv(const char* name) {
 
 // The raw option texts, validated after CLI11 has split the arguments.
 struct RawOptions {
-    std::string dataDir, server, seed, fixedDt, frames, script, screenshot, log, size, language;
+    std::string dataDir, server, seed, fixedDt, frames, script, screenshot, log, size, language, screen,
+        assetsDir;
+    bool watch = false;
     std::string settingsDataDir;
 };
 
@@ -74,11 +76,22 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
             return "--size: expected WxH with sides from 1 to 16384 pixels, got \"" + raw.size + "\"";
         out.size = *size;
     }
-    if (given("--language")) {
-        if (raw.language.empty())
-            return "--language: expected a language name such as English";
-        out.language = raw.language;
+    struct NameOption {
+        const char* name;
+        const char* what; // for the message
+        const std::string& value;
+        std::string& target;
+    };
+    for (const NameOption& n :
+         {NameOption{"--language", "language name such as English", raw.language, out.language},
+          NameOption{"--screen", "screen name", raw.screen, out.screen}}) {
+        if (!given(n.name))
+            continue;
+        if (n.value.empty())
+            return std::string(n.name) + ": expected a " + n.what;
+        n.target = n.value;
     }
+    out.watch = raw.watch;
     struct PathOption {
         const char* name;
         const char* what; // for the message
@@ -88,7 +101,8 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
     for (const PathOption& p : {PathOption{"--script", "file", raw.script, out.script},
                                 PathOption{"--screenshot", "file", raw.screenshot, out.screenshot},
                                 PathOption{"--log", "file", raw.log, out.logFile},
-                                PathOption{"--data-dir", "folder", raw.dataDir, out.dataDir}}) {
+                                PathOption{"--data-dir", "folder", raw.dataDir, out.dataDir},
+                                PathOption{"--assets-dir", "folder", raw.assetsDir, out.assetsDir}}) {
         if (!given(p.name))
             continue;
         if (p.value.empty())
@@ -190,6 +204,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Envi
         ->type_name("WxH");
     app.add_option("--language", raw.language, "the system language the game sees (English, Korean, ...)")
         ->type_name("NAME");
+    app.add_option("--screen", raw.screen, "open this screen once the start-up has reached its first screen")
+        ->type_name("NAME");
+    app.add_flag("--watch", raw.watch, "reload the current screen when its document changes");
+    app.add_option("--assets-dir", raw.assetsDir,
+                   "read assets and documents here (default: the build's assets)")
+        ->type_name("DIR");
     CLI::App* settings = app.add_subcommand("settings", "print the stored settings as JSON and exit");
     settings->add_option("--data-dir", raw.settingsDataDir, "the data folder to read")->type_name("DIR");
     app.require_subcommand(0, 1);

@@ -8,6 +8,8 @@
 #include "platform/desktop/UrlOpener.h"
 #include "platform/desktop/Window.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Png.h"
 #include "platform/engine/Settings.h"
@@ -117,15 +119,34 @@ struct Session {
 
     std::unique_ptr<MixerAudio> audio;
     gfx::Renderer renderer;
+    // The world's document builders read these: they go after it.
+    engine::ComponentRegistry registry;
+    std::unique_ptr<engine::DocumentLibrary> documents;
     engine::World world;
     gfx::GlGui gui{&world.input()};
+};
+
+// Polls the documents' files about once a second.
+class DocumentWatch {
+public:
+    void poll(engine::DocumentLibrary& documents) {
+        Uint64 now = SDL_GetTicks64();
+        if (now - last_ < kPollMilliseconds)
+            return;
+        last_ = now;
+        documents.reloadChanged();
+    }
+
+private:
+    static constexpr Uint64 kPollMilliseconds = 1000;
+    Uint64 last_ = SDL_GetTicks64();
 };
 
 } // namespace
 
 Game demoGame(std::filesystem::path assetsDir) {
     return {[](engine::World& world, const Options&) { registerDemoScreen(world); }, std::string(kDemoScreen),
-            std::move(assetsDir)};
+            std::move(assetsDir), {}};
 }
 
 int runProgram(const Options& options, const Game& game) {
@@ -162,7 +183,9 @@ int play(const Options& options, const Game& game) {
             fail("the OpenGL renderer cannot start (its errors are in the log)");
             return 1;
         }
-        s.audio = MixerAudio::open(game.assetsDir);
+        const std::filesystem::path assetsDir =
+            options.assetsDir.empty() ? game.assetsDir : options.assetsDir;
+        s.audio = MixerAudio::open(assetsDir);
         engine::AudioSource::setDevice(s.audio.get());
 
         engine::World& world = s.world;
@@ -183,10 +206,23 @@ int play(const Options& options, const Game& game) {
 
         if (game.setup)
             game.setup(world, options);
-        if (!world.loadScreenNow(game.firstScreen)) {
-            fail("no screen named \"" + game.firstScreen + "\"");
+        engine::registerEngineComponents(s.registry);
+        if (game.registerComponents)
+            game.registerComponents(s.registry);
+        s.documents = std::make_unique<engine::DocumentLibrary>(world, s.registry);
+        if (!s.documents->addFolder(assetsDir, error)) {
+            fail(error);
             return 1;
         }
+        for (const std::string& name : {game.firstScreen, options.screen})
+            if (!name.empty() && !world.hasScreen(name)) {
+                fail("no screen named \"" + name + "\"");
+                return 1;
+            }
+        world.loadScreenNow(game.firstScreen);
+        if (!options.screen.empty())
+            world.loadScreen(options.screen); // once the first screen has run its first frame
+        DocumentWatch watch;
 
         ScriptPlayer script(std::move(events));
         FrameClock clock;
@@ -207,6 +243,8 @@ int play(const Options& options, const Game& game) {
             }
             translator.setSizes(window->windowSize(), drawable);
 
+            if (options.watch)
+                watch.poll(*s.documents);
             float dt = options.fixedDt ? *options.fixedDt : clock.next();
             ++frame;
             std::vector<std::filesystem::path> shots = script.beforeFrame(world, elapsed + dt);

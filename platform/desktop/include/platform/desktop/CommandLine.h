@@ -1,7 +1,8 @@
 // CommandLine.h — the options of the desktop program `zelvaran` and their parsing.
 //
 //   zelvaran [--data-dir DIR] [--server HOST:PORT] [--seed N] [--fixed-dt S] [--frames N] [--script FILE]
-//            [--screenshot FILE.png] [--log FILE] [--size WxH] [--language NAME]
+//            [--screenshot FILE.png] [--log FILE] [--size WxH] [--language NAME] [--screen NAME] [--watch]
+//            [--assets-dir DIR]
 //   zelvaran settings [--data-dir DIR]
 //
 // Parsing is pure: it reads the arguments and the environment it is handed, touches no file and opens no
@@ -51,6 +52,9 @@ struct Options {
     std::filesystem::path logFile;    // empty: the default, logFileFor() says which
     std::optional<WindowSize> size;   // absent: the default size fitted to the display
     std::string language;             // empty: the system's language
+    std::string screen;               // empty: stay on the start-up's first screen
+    bool watch = false;               // reload the current screen's documents when their files change
+    std::filesystem::path assetsDir;  // empty: the program's own assets folder
     std::string helpText;             // the usage text, for Command::Help
 };
 

@@ -6,6 +6,13 @@
 // dt is --fixed-dt when given, else the measured frame time held to at most kMaxFrameSeconds, so a stall
 // (a dragged window, a debugger) does not throw the game forward.
 //
+// At start-up, after the game's setup, every screen and template document of the assets folder (--assets-dir,
+// else Game::assetsDir; see DocumentLibrary.h) is read, checked and registered; one that fails stops the
+// program before its first frame with that document's error on standard error and exit code 1. With --screen
+// the named screen is loaded at the end of the first frame; with --watch the documents' files are polled
+// about once a second and the current screen is rebuilt when they change (a bad version logs its error and
+// the screen stays).
+//
 // Failures before the window opens (an unreadable or bad script, no display, no GL context, a renderer
 // that cannot start) print one line to standard error and give exit code 1, with nothing drawn or written.
 // A screenshot that cannot be written (from --screenshot or a script line alike) logs one error line, and
@@ -20,8 +27,9 @@
 #include <string>
 
 namespace engine {
+class ComponentRegistry;
 class World;
-}
+} // namespace engine
 
 namespace desktop {
 
@@ -34,7 +42,9 @@ struct Game {
     // ranking server's address among them).
     std::function<void(engine::World&, const Options&)> setup;
     std::string firstScreen;
-    std::filesystem::path assetsDir; // where relative sound files are read
+    std::filesystem::path assetsDir; // where relative sound files and the documents are read
+    // Adds the game's components to the registry documents are read with (the engine's are there already).
+    std::function<void(engine::ComponentRegistry&)> registerComponents;
 };
 
 // The demo screen (see DemoScreen.h), until the game's screens exist.
