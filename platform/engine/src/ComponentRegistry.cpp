@@ -47,8 +47,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
                     {"Nothing", CameraClear::Nothing}})
         .field("backgroundColor", &Camera::backgroundColor);
     registry.add<Light>("Light")
-        .enumField(
-            "type", &Light::type,
+        .enumField( // "type" names the component in a document
+            "lightType", &Light::type,
             {{"Spot", LightType::Spot}, {"Point", LightType::Point}, {"Directional", LightType::Directional}})
         .field("spotAngle", &Light::spotAngle)
         .field("range", &Light::range)

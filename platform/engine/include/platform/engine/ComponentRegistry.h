@@ -7,9 +7,10 @@
 //       .enumField("clearFlags", &Camera::clearFlags, {{"SolidColor", CameraClear::SolidColor}, …});
 //   registry.add<AudioSource>("AudioSource").field("volume", &AudioSource::setVolume)      // a setter
 //       .resource("clip", &AudioSource::setClip);                                            // by path
-// Field kinds: bool, whole numbers (int, unsigned), float, string, Vec2, Vec3, Color, enums by name,
-// references to other objects of the same document (Ref<Object>, or Ref<C> for that object's first C), and
-// resources by path (Ref<R> of an asset registered on the world).
+// "type" and "enabled" are keys of every component in a document, not field names. Field kinds: bool, whole
+// numbers (int, unsigned), float, string, Vec2, Vec3, Color, enums by name, references to other objects of
+// the same document (Ref<Object>, or Ref<C> for that object's first C), and resources by path (Ref<R> of an
+// asset registered on the world).
 //
 // The registry is a plain value: the engine fills one with registerEngineComponents, higher layers (the
 // framework, the sprite package, the game) add theirs with their own register functions; the engine knows
@@ -23,6 +24,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Types.h"
 
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -155,6 +157,7 @@ public:
 
 private:
     template <class Fn> ComponentType& add(std::string name, FieldKind kind, Fn set) {
+        assert(name != "type" && name != "enabled" && "a document's component keys of its own");
         info_->fields.push_back({std::move(name), kind, {}, [set](Component& c, const FieldValue& v) {
                                      return set(static_cast<T&>(c), v);
                                  }});
