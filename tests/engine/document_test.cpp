@@ -1,8 +1,11 @@
 // Screen and template documents: what they build, the one error a bad one gives, and reloading.
+#include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Document.h"
 #include "platform/engine/DocumentLibrary.h"
+#include "platform/engine/Light.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
@@ -176,6 +179,60 @@ TEST_F(Documents, TemplatesInstanceByPath) {
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->name(), "Badge");
     EXPECT_EQ(world.templateComponent<SphereCollider>("ui/badge")->radius, 2);
+}
+
+TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {
+    Mesh& quad = static_cast<Mesh&>(world.addResource("mesh/quad", std::make_unique<Mesh>("quad")));
+    AudioClip& ok = addAudioClip(world, "sound/ok", std::make_unique<AudioClip>("ok", 0.5f));
+    ASSERT_TRUE(add(DocumentKind::Screen, "kit", R"({"objects": [
+      {"name": "Lamp", "components": [{"type": "Light", "lightType": "Point", "range": 4, "color": "#FFD27A"}]},
+      {"name": "Box", "components": [{"type": "MeshFilter", "mesh": "mesh/quad"},
+                                     {"type": "MeshRenderer", "castShadows": false, "material": "mat/none"}]},
+      {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "sound/ok", "volume": 2, "loop": true,
+                                          "mute": true, "playOnAwake": true}]}]})"))
+        << error;
+    ASSERT_TRUE(world.loadScreenNow("kit"));
+
+    auto* light = world.find("Lamp")->getComponent<Light>();
+    EXPECT_EQ(light->type, LightType::Point);
+    EXPECT_EQ(light->range, 4);
+    EXPECT_NEAR(light->color.g, 0xD2 / 255.0f, 1e-6);
+    Object* box = world.find("Box");
+    EXPECT_EQ(box->getComponent<MeshFilter>()->sharedMesh.get(), &quad);
+    EXPECT_FALSE(box->getComponent<MeshRenderer>()->castShadows);
+    // A missing resource leaves the field unset and says which.
+    EXPECT_EQ(box->getComponent<MeshRenderer>()->sharedMaterial.get(), nullptr);
+    EXPECT_TRUE(kit.logged("kit.json: Box: MeshRenderer.material: \"mat/none\" is no resource"));
+    auto* speaker = world.find("Speaker")->getComponent<AudioSource>();
+    EXPECT_EQ(speaker->clip(), &ok);
+    EXPECT_EQ(speaker->volume(), 1); // the setter holds it to 0…1
+    EXPECT_TRUE(speaker->loop());
+    EXPECT_TRUE(speaker->mute());
+    EXPECT_TRUE(speaker->playOnAwake());
+}
+
+TEST_F(Documents, AReferenceToAComponentTheObjectLacksIsLoggedAndLeftUnset) {
+    ASSERT_TRUE(add(DocumentKind::Screen, "s", R"({"objects": [{"name": "Plain"},
+      {"name": "R", "components": [{"type": "Runner", "camera": "Plain", "target": "Plain"}]}]})"))
+        << error;
+    ASSERT_TRUE(world.loadScreenNow("s"));
+    auto* runner = world.find("R")->getComponent<Runner>();
+    EXPECT_EQ(runner->camera.get(), nullptr);
+    EXPECT_EQ(runner->target.get(), world.find("Plain"));
+    EXPECT_TRUE(kit.logged("s.json: R: Runner.camera: \"Plain\" is not of the field's type"));
+}
+
+TEST(ComponentRegistry, AHigherLayerAddsAndReplacesWithoutTheEngine) {
+    ComponentRegistry registry;
+    EXPECT_EQ(registry.find("Runner"), nullptr);
+    registry.add<Runner>("Runner").field("hp", &Runner::hp);
+    ASSERT_NE(registry.find("Runner"), nullptr);
+    EXPECT_NE(registry.find("Runner")->field("hp"), nullptr);
+    EXPECT_EQ(registry.find("Runner")->field("mp"), nullptr);
+    registry.add<Runner>("Runner").field("mp", &Runner::setMp);
+    EXPECT_EQ(registry.find("Runner")->field("hp"), nullptr);
+    EXPECT_NE(registry.find("Runner")->field("mp"), nullptr);
+    EXPECT_EQ(registry.names(), std::vector<std::string>{"Runner"});
 }
 
 struct BadCase {

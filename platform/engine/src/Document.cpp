@@ -426,14 +426,19 @@ Object* Document::build(World& world) const {
             for (std::size_t k = 0; k < specs[i].components.size(); ++k)
                 for (const FieldSpec& f : specs[i].components[k].fields) {
                     FieldValue value = f.value;
-                    if (f.reference >= 0)
+                    bool missing = false;
+                    if (f.reference >= 0) {
                         value = static_cast<EngineObject*>(made[std::size_t(f.reference)]);
-                    else if (f.field->kind == FieldKind::Resource)
-                        value = world.findResource(f.target);
-                    if (!f.field->set(*components[i][k], value))
+                    } else if (f.field->kind == FieldKind::Resource) {
+                        EngineObject* resource = world.findResource(f.target);
+                        missing = resource == nullptr;
+                        value = resource;
+                    }
+                    const bool fits = f.field->set(*components[i][k], value);
+                    if (missing || !fits)
                         log::error(file_ + ": " + specs[i].path + ": " + specs[i].components[k].type->name +
                                    "." + f.field->name + ": \"" + f.target +
-                                   "\" is not there or not of the field's type");
+                                   (missing ? "\" is no resource" : "\" is not of the field's type"));
                 }
         for (std::size_t i = specs.size(); i-- > 0;)
             if (specs[i].active)
