@@ -157,7 +157,7 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--language", ""}, "--language"},
         {{"--screen", ""}, "--screen"},
         {{"--assets-dir", ""}, "--assets-dir"},
-        {{"--watch=yes"}, "--watch"},
+        {{"--watch", "now"}, "now"}, // a flag takes no value
         {{"--log", ""}, "--log"},
         {{"--screenshot", "shot.jpg"}, "--screenshot"},
         {{"--screenshot", ".png"}, "--screenshot"},
