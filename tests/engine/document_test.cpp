@@ -68,7 +68,7 @@ const char* kBadge = R"({"root": {"name": "Badge", "tag": "Badge", "layer": 3,
 const char* kScreen = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera",
    "transform": {"position": [0, 0, -10]},
-   "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 240, "clearFlags": "DepthOnly",
+   "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 240, "clearFlags": "DepthOnly", "rect": [0, 0.5, 1, 0.5],
                    "backgroundColor": "#FF800080", "cullingMask": 4294967295}]},
   {"name": "Game", "layer": 5, "active": false,
    "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2},
@@ -111,6 +111,8 @@ TEST_F(Documents, AScreenBuildsTheTreeItDescribes) {
     EXPECT_EQ(cam->orthographicSize, 240);
     EXPECT_EQ(cam->clearFlags, CameraClear::DepthOnly);
     EXPECT_EQ(cam->cullingMask, 0xFFFFFFFFu);
+    EXPECT_EQ(cam->rect.y, 0.5f);
+    EXPECT_EQ(cam->rect.height, 0.5f);
     EXPECT_FLOAT_EQ(cam->backgroundColor.r, 1);
     EXPECT_NEAR(cam->backgroundColor.g, 128 / 255.0f, 1e-6);
     EXPECT_FLOAT_EQ(cam->backgroundColor.b, 0);
@@ -173,12 +175,30 @@ TEST_F(Documents, AScreenBuildsTheTreeItDescribes) {
     EXPECT_EQ(runner->createdWithHp, 100);
 }
 
-TEST_F(Documents, TemplatesInstanceByPath) {
+TEST_F(Documents, TemplatesInstanceByPathAndInOtherTemplates) {
     ASSERT_TRUE(add(DocumentKind::Template, "ui/badge", kBadge)) << error;
+    // An instance can carry more components and children than its template.
+    ASSERT_TRUE(add(DocumentKind::Template, "ui/card", R"({"root": {"name": "Card", "children": [
+      {"name": "Mark", "template": "ui/badge", "active": false,
+       "components": [{"type": "BoxCollider"}], "children": [{"name": "Extra"}]}]}})"))
+        << error;
     Object* badge = world.instantiate("ui/badge");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->name(), "Badge");
     EXPECT_EQ(world.templateComponent<SphereCollider>("ui/badge")->radius, 2);
+
+    const Object* card = world.templatePrototype("ui/card");
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->transform().children().size(), 1u);
+    const Object& mark = card->transform().children()[0]->object();
+    EXPECT_EQ(mark.name(), "Mark");
+    EXPECT_FALSE(mark.activeSelf());
+    EXPECT_NE(mark.getComponent<SphereCollider>(), nullptr);
+    EXPECT_NE(mark.getComponent<BoxCollider>(), nullptr);
+    std::vector<std::string> kids;
+    for (const Transform* t : mark.transform().children())
+        kids.push_back(t->object().name());
+    EXPECT_EQ(kids, (std::vector<std::string>{"Icon", "Extra"}));
 }
 
 TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {

@@ -39,6 +39,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
+        .field("rect", &Camera::rect)
         .field("depth", &Camera::depth)
         .field("cullingMask", &Camera::cullingMask)
         .enumField("clearFlags", &Camera::clearFlags,

@@ -135,6 +135,11 @@ FieldSpec fieldValue(const FieldInfo& f, const Json& v, const std::string& where
     case FieldKind::Color:
         out.value = color(v, where);
         break;
+    case FieldKind::Rect: {
+        std::vector<float> n = numbers(v, 4, 4, where, "[x, y, width, height]");
+        out.value = Rect{n[0], n[1], n[2], n[3]};
+        break;
+    }
     case FieldKind::Enum: {
         expect(v.is_string(), where, "a name", v);
         const std::string name = v.get<std::string>();

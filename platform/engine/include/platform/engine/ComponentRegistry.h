@@ -40,11 +40,12 @@
 
 namespace engine {
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Reference, Resource };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Rect, Enum, Reference, Resource };
 
 // A checked value ready to set: Int and Enum carry a whole number, Reference and Resource the target
 // (none for an authored null or a missing resource).
-using FieldValue = std::variant<bool, std::int64_t, float, std::string, Vec2, Vec3, Color, EngineObject*>;
+using FieldValue =
+    std::variant<bool, std::int64_t, float, std::string, Vec2, Vec3, Color, Rect, EngineObject*>;
 
 struct FieldInfo {
     std::string name;
@@ -75,8 +76,11 @@ template <class M> constexpr FieldKind fieldKindOf() {
         return FieldKind::Vec2;
     else if constexpr (std::is_same_v<M, Vec3>)
         return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, Rect>)
+        return FieldKind::Rect;
     else {
-        static_assert(std::is_same_v<M, Color>, "a field is bool, a number, string, Vec2, Vec3 or Color");
+        static_assert(std::is_same_v<M, Color>,
+                      "a field is bool, a number, string, Vec2, Vec3, Rect or Color");
         return FieldKind::Color;
     }
 }

@@ -11,7 +11,8 @@
 //             "components": [{"type": "Camera", "enabled": true, "<field>": VALUE, …}, …],
 //             "children": [OBJECT, …]}
 //   VALUE    by the field's kind (ComponentRegistry.h): true/false; a whole number; a number; a string;
-//            [x, y]; [x, y, z]; [r, g, b(, a)] in 0…1 or "#RRGGBB(AA)"; an enum by its name; a reference
+//            [x, y]; [x, y, z]; [r, g, b(, a)] in 0…1 or "#RRGGBB(AA)"; [x, y, width, height]; an enum by
+//            its name; a reference
 //            as the path of an object of this document ("Canvas/Popup/Ok") or null; a resource path.
 //
 // parse checks everything it can before anything is built: the JSON, every key, every component and field
