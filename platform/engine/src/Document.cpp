@@ -112,10 +112,17 @@ FieldSpec fieldValue(const FieldInfo& f, const Json& v, const std::string& where
         expect(v.is_boolean(), where, "true or false", v);
         out.value = v.get<bool>();
         break;
-    case FieldKind::Int:
+    case FieldKind::Int: {
         expect(v.is_number_integer(), where, "a whole number", v);
-        out.value = v.is_number_unsigned() ? std::int64_t(v.get<std::uint64_t>()) : v.get<std::int64_t>();
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<std::uint64_t>() <= std::uint64_t(f.maxInt)
+                              : v.get<std::int64_t>() >= f.minInt && v.get<std::int64_t>() <= f.maxInt;
+        if (!fits)
+            fault(where, "expected a whole number from " + std::to_string(f.minInt) + " to " +
+                             std::to_string(f.maxInt) + ", got " + v.dump());
+        out.value = v.get<std::int64_t>();
         break;
+    }
     case FieldKind::Float:
         expect(v.is_number(), where, "a number", v);
         out.value = v.get<float>();

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Bool;
     std::vector<std::pair<std::string, std::int64_t>> enumNames; // Enum only
+    std::int64_t minInt = 0, maxInt = 0;                         // Int only: what the member can hold
     // Sets the value; false when the target does not fit (a referenced object without the component).
     std::function<bool(Component&, const FieldValue&)> set;
 };
@@ -111,18 +113,22 @@ public:
 
     // A plain member of a field kind.
     template <class M> ComponentType& field(std::string name, M T::*member) {
-        return add(std::move(name), detail::fieldKindOf<M>(), [member](T& c, const FieldValue& v) {
+        add(std::move(name), detail::fieldKindOf<M>(), [member](T& c, const FieldValue& v) {
             c.*member = detail::fieldValueAs<M>(v);
             return true;
         });
+        noteRange<M>();
+        return *this;
     }
     // A setter, for state the component keeps private.
     template <class A> ComponentType& field(std::string name, void (T::*setter)(A)) {
         using M = std::remove_cvref_t<A>;
-        return add(std::move(name), detail::fieldKindOf<M>(), [setter](T& c, const FieldValue& v) {
+        add(std::move(name), detail::fieldKindOf<M>(), [setter](T& c, const FieldValue& v) {
             (c.*setter)(detail::fieldValueAs<M>(v));
             return true;
         });
+        noteRange<M>();
+        return *this;
     }
     // An enum member, authored by the names given.
     template <class E>
@@ -162,10 +168,22 @@ public:
 private:
     template <class Fn> ComponentType& add(std::string name, FieldKind kind, Fn set) {
         assert(name != "type" && name != "enabled" && "a document's component keys of its own");
-        info_->fields.push_back({std::move(name), kind, {}, [set](Component& c, const FieldValue& v) {
-                                     return set(static_cast<T&>(c), v);
-                                 }});
+        FieldInfo info{std::move(name), kind, {}, 0, 0, [set](Component& c, const FieldValue& v) {
+                           return set(static_cast<T&>(c), v);
+                       }};
+        info_->fields.push_back(std::move(info));
         return *this;
+    }
+    // Records the range of an integral member's type, held to what a document's whole number can say.
+    template <class M> void noteRange() {
+        if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+            using Limits = std::numeric_limits<M>;
+            FieldInfo& f = info_->fields.back();
+            f.minInt = std::int64_t(Limits::min());
+            f.maxInt = Limits::max() > std::uint64_t(std::numeric_limits<std::int64_t>::max())
+                           ? std::numeric_limits<std::int64_t>::max()
+                           : std::int64_t(Limits::max());
+        }
     }
 
     ComponentInfo* info_;

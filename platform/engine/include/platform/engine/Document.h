@@ -22,7 +22,7 @@
 //   "<file>: <object path>: <Type>.<field>: <what>"
 // Template references are checked by the library that registers documents (DocumentLibrary.h), which
 // knows the templates; resources are looked up when the document is built (a missing one logs an error and
-// leaves the field unset).
+// leaves the field unset). A document points at the registry's entries: the registry outlives it.
 #pragma once
 
 #include "platform/engine/ComponentRegistry.h"

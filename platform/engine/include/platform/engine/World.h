@@ -94,7 +94,7 @@ public:
     void keepAcrossScreens(Object& object);
     std::span<const std::unique_ptr<Object>> objects() const { return objects_; }
 
-    // ---- templates and screens
+    // ---- templates and screens (documents register theirs through DocumentLibrary.h)
     void registerTemplate(std::string path, TemplateBuilder builder);
     bool hasTemplate(std::string_view path) const;
     // Builds the template registered at `path`; its components' OnCreate run after the whole template
