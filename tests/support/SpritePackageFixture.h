@@ -22,7 +22,7 @@ namespace sprites::test {
 
 class SpritePackageFixture : public ::testing::Test {
 protected:
-    SpritePackageFixture() {
+    explicit SpritePackageFixture(float frameSeconds = 1.0f / 60.0f) : t(frameSeconds) {
         renderer = &qz2D::test::addRendererCamera(t.world());
         layer = &renderer->CreateLayer();
         frame(plain, 20, 10);
