@@ -7,6 +7,7 @@
 #include "platform/sprites/TextSprite.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sprites {
 
@@ -29,10 +30,19 @@ void ClippingPlane::OnCreate() {
     clip.width(size_.x);
     clip.height(size_.y);
     clip.anchor(anchor_);
-    clip_ = &clip;
+    clip_.value = &clip;
     for (const auto& o : added_)
         if (o)
             add(*o.get());
+}
+
+void ClippingPlane::remapReferences(const engine::CopyMap& map) {
+    std::vector<engine::Ref<engine::Object>> copied;
+    for (const auto& o : added_)
+        if (o)
+            if (auto* copy = map.copyOf(*o.get()))
+                copied.emplace_back(copy);
+    added_ = std::move(copied);
 }
 
 void ClippingPlane::add(engine::Object& target) {
@@ -70,7 +80,7 @@ void ClippingPlane::anchor(qz2D::Anchor value) {
 }
 
 qz2D::qzClipping* ClippingPlane::clipping() const {
-    return clip_.get();
+    return clip_.value.get();
 }
 
 } // namespace sprites

@@ -91,11 +91,11 @@ void Sprite::depth(float value) {
 }
 
 qz2D::qzSpriteBase* Sprite::sprite() const {
-    return sprite_.get();
+    return sprite_.value.get();
 }
 
 qz2D::qzISprite* Sprite::texturedSprite() const {
-    return dynamic_cast<qz2D::qzISprite*>(sprite_.get());
+    return dynamic_cast<qz2D::qzISprite*>(sprite_.value.get());
 }
 
 void Sprite::createNow() {
@@ -110,7 +110,7 @@ void Sprite::createNow() {
     } else {
         made = &object().addComponent<qz2D::qz3DSprite>();
     }
-    sprite_ = made;
+    sprite_.value = made;
     made->color(color_);
     made->anchor(anchor_);
     texturedSprite()->spriteType(spriteType());

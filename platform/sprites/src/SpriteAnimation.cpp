@@ -41,41 +41,41 @@ void SpriteAnimation::OnCreate() {
     sprite->createNow();
     choosePlacement();
     if (sprite->placement() == Placement::Layered)
-        addPlayer<qz2D::qzSpriteAnimation>(*this, player_);
+        addPlayer<qz2D::qzSpriteAnimation>(*this, player_.value);
     else
-        addPlayer<qz2D::qz3DSpriteAnimation>(*this, player_);
+        addPlayer<qz2D::qz3DSpriteAnimation>(*this, player_.value);
     applySpeed();
 }
 
 void SpriteAnimation::play(std::string_view clip) {
-    visit(player_.get(), [&](auto& p) { p.Play(clip); });
+    visit(player_.value.get(), [&](auto& p) { p.Play(clip); });
     applySpeed();
 }
 
 void SpriteAnimation::play(std::string_view clip, int frame) {
-    visit(player_.get(), [&](auto& p) { p.PlayByFrame(clip, frame); });
+    visit(player_.value.get(), [&](auto& p) { p.PlayByFrame(clip, frame); });
     applySpeed();
 }
 
 void SpriteAnimation::stop() {
-    visit(player_.get(), [](auto& p) { p.Stop(); });
+    visit(player_.value.get(), [](auto& p) { p.Stop(); });
 }
 
 void SpriteAnimation::setFrame(int index, std::string_view clip) {
-    visit(player_.get(), [&](auto& p) {
+    visit(player_.value.get(), [&](auto& p) {
         p.SetFrame(clip.empty() ? std::nullopt : std::optional<std::string_view>(clip), index);
     });
 }
 
 bool SpriteAnimation::isPlaying(std::string_view clip) const {
     bool playing = false;
-    visit(player_.get(), [&](auto& p) { playing = p.IsPlaying(clip); });
+    visit(player_.value.get(), [&](auto& p) { playing = p.IsPlaying(clip); });
     return playing;
 }
 
 std::string SpriteAnimation::currentClip() const {
     std::string name;
-    visit(player_.get(), [&](auto& p) {
+    visit(player_.value.get(), [&](auto& p) {
         if (const auto& state = p.GetCurrentAnimation())
             name = state->name;
     });
@@ -84,7 +84,7 @@ std::string SpriteAnimation::currentClip() const {
 
 int SpriteAnimation::currentFrame() const {
     int frame = -1;
-    visit(player_.get(), [&](auto& p) { frame = p.GetCurFrameIndex(); });
+    visit(player_.value.get(), [&](auto& p) { frame = p.GetCurFrameIndex(); });
     return frame;
 }
 
@@ -94,7 +94,7 @@ void SpriteAnimation::speed(float value) {
 }
 
 void SpriteAnimation::applySpeed() {
-    visit(player_.get(), [&](auto& p) {
+    visit(player_.value.get(), [&](auto& p) {
         const auto& state = p.GetCurrentAnimation();
         if (state && state->clip)
             state->speed = state->clip->speed * speed_;

@@ -145,11 +145,11 @@ float TextSprite::width() {
 }
 
 qz2D::qzSpriteBase* TextSprite::sprite() const {
-    return sprite_.get();
+    return sprite_.value.get();
 }
 
 qz2D::qzISpriteFont* TextSprite::textSprite() const {
-    return dynamic_cast<qz2D::qzISpriteFont*>(sprite_.get());
+    return dynamic_cast<qz2D::qzISpriteFont*>(sprite_.value.get());
 }
 
 void TextSprite::createNow() {
@@ -164,7 +164,7 @@ void TextSprite::createNow() {
     } else {
         made = &object().addComponent<qz2D::qz3DSpriteFont>();
     }
-    sprite_ = made;
+    sprite_.value = made;
     qz2D::qzISpriteFont& s = *textSprite();
     s.text(text_);
     s.textAlign(alignment_);

@@ -9,7 +9,7 @@
 
 namespace sprites {
 
-class BorderedSprite : public Sprite {
+class BorderedSprite : public engine::Copyable<BorderedSprite, Sprite> {
 protected:
     qz2D::qzSpriteType spriteType() const override { return qz2D::qzSpriteType::Sliced; }
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/render/Anchor.h"
+#include "platform/engine/CopyMap.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Types.h"
@@ -23,7 +24,7 @@ class qzClipping;
 
 namespace sprites {
 
-class ClippingPlane : public Element {
+class ClippingPlane : public engine::Copyable<ClippingPlane, Element> {
 public:
     // Clips the package object's object and everything below it.
     void add(Element& element) { add(element.object()); }
@@ -45,12 +46,14 @@ public:
 
 protected:
     void OnCreate() override;
+    // A copy clips the copies of the objects added that were copied with it, and no others.
+    void remapReferences(const engine::CopyMap& map) override;
 
 private:
     engine::Vec2 size_{0, 0};
     qz2D::Anchor anchor_ = qz2D::Anchor::MidCenter;
     std::vector<engine::Ref<engine::Object>> added_; // objects given to add()
-    engine::Ref<qz2D::qzClipping> clip_;
+    NotCopied<engine::Ref<qz2D::qzClipping>> clip_;
 };
 
 } // namespace sprites

@@ -7,6 +7,10 @@
 // the two (a layered sprite stays in its layer, which keeps drawing it wherever its object goes). To
 // choose again, destroy the component and add a new one.
 //
+// Copies. Package components are copied with their objects (World::instantiate of an object): a copy keeps
+// the settings and makes its own framework parts when it is created, placed by where the copy is. The
+// framework parts of the original are not copied (the engine leaves them out with a warning each).
+//
 // Hidden. A hidden package object is one whose object is inactive (so are its children, in the
 // hierarchy); showing it activates the object again. hidden() reads it back.
 #pragma once
@@ -32,6 +36,18 @@ qz2D::qzLayer* layerAbove(const engine::Object& object);
 // Layered when there is a layer above, else StandAlone.
 Placement placementFor(const engine::Object& object);
 
+// A value its owner's copies start without (a reference to the owner's own framework part).
+template <class T> class NotCopied {
+public:
+    NotCopied() = default;
+    NotCopied(const NotCopied&) {}
+    NotCopied& operator=(const NotCopied&) {
+        value = T();
+        return *this;
+    }
+    T value{};
+};
+
 class Element : public engine::Component {
 public:
     // The object is inactive (by itself, not through an ancestor).
@@ -47,6 +63,10 @@ public:
     bool created() const { return created_; }
 
 protected:
+    Element() = default;
+    // A copy is not created yet: it chooses its own placement.
+    Element(const Element& other) : engine::Component(other) {}
+
     // Chooses the placement; the first call wins.
     void choosePlacement();
 

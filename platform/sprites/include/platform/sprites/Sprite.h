@@ -29,7 +29,7 @@ class qzSpriteBase;
 
 namespace sprites {
 
-class Sprite : public Element {
+class Sprite : public engine::Copyable<Sprite, Element> {
 public:
     // ---- the frame
     qz2D::qzAtlas* atlas() const { return atlas_.get(); }
@@ -88,7 +88,7 @@ private:
     engine::Color color_ = engine::Color::white();
     qz2D::Anchor anchor_ = qz2D::Anchor::MidCenter;
     float depth_ = 0;
-    engine::Ref<qz2D::qzSpriteBase> sprite_;
+    NotCopied<engine::Ref<qz2D::qzSpriteBase>> sprite_;
 };
 
 } // namespace sprites

@@ -21,7 +21,7 @@
 
 namespace sprites {
 
-class SpriteAnimation : public Element {
+class SpriteAnimation : public engine::Copyable<SpriteAnimation, Element> {
 public:
     // ---- clips, set before creation
     std::vector<engine::Ref<qz2D::qzSpriteAnimationClip>> clips;
@@ -55,7 +55,7 @@ private:
     void applySpeed();
 
     float speed_ = 1;
-    engine::Ref<engine::Component> player_; // the framework player
+    NotCopied<engine::Ref<engine::Component>> player_; // the framework player
 };
 
 } // namespace sprites

@@ -32,7 +32,7 @@ class qzSpriteBase;
 
 namespace sprites {
 
-class TextSprite : public Element {
+class TextSprite : public engine::Copyable<TextSprite, Element> {
 public:
     // ---- text
     const std::u16string& text() const { return text_; }
@@ -112,7 +112,7 @@ private:
     int letterSpacing_ = 0;
     engine::Color color_ = engine::Color::white();
     float depth_ = 0;
-    engine::Ref<qz2D::qzSpriteBase> sprite_;
+    NotCopied<engine::Ref<qz2D::qzSpriteBase>> sprite_;
     std::vector<float> widths_; // the last measurement
 };
 
