@@ -98,13 +98,21 @@ TEST_F(PlacementTest, SettingsMadeBeforeCreationReachTheFrameworkSprite) {
     EXPECT_FALSE(s->customSize());
 }
 
-TEST_F(PlacementTest, AnUnknownFrameKeepsTheRegionAndWarns) {
+TEST_F(PlacementTest, FramesAreLookedUpInTheAtlasAndAnUnknownOneKeepsTheRegion) {
     auto& sprite = inLayer("s").addComponent<Sprite>();
     sprite.atlas(&atlas);
     sprite.frame("plain");
     sprite.frame("missing");
     EXPECT_EQ(sprite.region(), &plain);
     EXPECT_TRUE(t.loggedProblem("no frame missing in atlas atlas/ui"));
+
+    // A frame named before the atlas is looked up once the atlas comes.
+    auto& later = inLayer("later").addComponent<Sprite>();
+    later.frame("panel");
+    EXPECT_EQ(later.region(), nullptr);
+    later.atlas(&atlas);
+    EXPECT_EQ(later.region(), &panel);
+    EXPECT_EQ(later.texturedSprite()->textureInfo(), &panel);
 }
 
 TEST_F(PlacementTest, HiddenMeansTheObjectIsInactiveAndShowingBringsItBack) {

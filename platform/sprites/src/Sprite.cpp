@@ -16,10 +16,11 @@ void Sprite::atlas(qz2D::qzAtlas* value) {
 
 void Sprite::frame(std::string_view name) {
     frame_ = std::string(name);
-    qz2D::qzTextureInfo* found = atlas_ ? atlas_->GetTextureInfoByName(name) : nullptr;
+    if (!atlas_)
+        return; // looked up once the atlas is set
+    qz2D::qzTextureInfo* found = atlas_->GetTextureInfoByName(name);
     if (!found) {
-        engine::log::warning("sprites: no frame " + frame_ + " in atlas " +
-                             (atlas_ ? atlas_->name() : "none"));
+        engine::log::warning("sprites: no frame " + frame_ + " in atlas " + atlas_->name());
         return;
     }
     region_ = found;

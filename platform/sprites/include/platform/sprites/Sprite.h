@@ -7,8 +7,9 @@
 // owned by the object like any component and is reachable through sprite() for what the package does not
 // cover.
 //
-// Failures: a frame name the atlas lacks (or a frame without an atlas) logs the warning
-// "sprites: no frame <name> in atlas <atlas>" and the sprite keeps the region it had.
+// Frame and atlas may be set in either order: a frame named without an atlas is looked up when the atlas
+// is set. Failures: a frame name the atlas lacks logs the warning "sprites: no frame <name> in atlas
+// <atlas>" and the sprite keeps the region it had.
 #pragma once
 
 #include "framework/render/Anchor.h"
