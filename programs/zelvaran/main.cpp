@@ -1,9 +1,15 @@
 // zelvaran — the game on the desktop. See platform/desktop/CommandLine.h for the options and
 // platform/desktop/Program.h for the loop; this file only wires them to the game.
+#include "platform/desktop/AssetsFolder.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/Program.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/sprites/Fonts.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 int main(int argc, char** argv) {
     desktop::ParsedCommandLine parsed = desktop::parseCommandLine(argc, argv);
@@ -11,5 +17,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelvaran: %s\nRun with --help for more information.\n", parsed.error.c_str());
         return 2;
     }
-    return desktop::runProgram(*parsed.options, desktop::demoGame(ZEL_ASSETS_DIR));
+    const std::filesystem::path assets =
+        desktop::assetsFolder(desktop::executablePath(argc > 0 ? argv[0] : nullptr), ZEL_ASSETS_DIR);
+    desktop::Game game = desktop::demoGame(assets);
+    // The baked fonts are resources ("font/korean", …) before any screen is built.
+    game.setup = [assets, screens = std::move(game.setup)](engine::World& world, const desktop::Options& o) {
+        const std::filesystem::path fonts = assets / sprites::kFontFolder;
+        const int registered = sprites::registerBitmapFonts(world, fonts);
+        engine::log::info("zelvaran: " + std::to_string(registered) + " bitmap fonts from " + fonts.string());
+        screens(world, o);
+    };
+    return desktop::runProgram(*parsed.options, game);
 }

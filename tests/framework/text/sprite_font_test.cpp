@@ -5,6 +5,7 @@
 #include "framework/render/qzLayer.h"
 #include "framework/render/qzMesh.h"
 #include "framework/text/FontFiles.h"
+#include "framework/text/detail/SpriteFontBuilder.h"
 #include "framework/text/detail/qzSpriteFontUtility.h"
 #include "framework/text/qz3DSpriteFont.h"
 #include "framework/text/qzBitmapFont.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/testkit/Near.h"
 #include "platform/engine/testkit/TestKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -584,6 +586,50 @@ TEST_F(SpriteFontTest, FactoriesSetTheSpriteUpThroughItsSetters) {
     qzSpriteFont& d = Detail::qzSpriteFontUtility::NewSpriteFont(other, nullptr, 24, Color::white(), u"Hi");
     EXPECT_EQ(d.shader(), engine::findShader("qz2D/Alpha Blended (Use Vertex Color)"));
     EXPECT_EQ(d.fontSize(), 24);
+}
+
+// ---- measured lines
+
+TEST_F(SpriteFontTest, MeasuredLinesSpanTheDrawnGlyphsOfEachLine) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        bool kerning;
+        int letterSpacing;
+        TextAlignment align;
+        std::vector<float> widths; // each line's drawn span
+    };
+    // Glyphs are 8 wide, 1 right of the pen, advancing 10: n letters span 10(n − 1) + 8.
+    const std::vector<Case> cases = {
+        {"one line", u"AB", false, 0, TextAlignment::Left, {18}},
+        {"a kerned pair", u"AV", true, 0, TextAlignment::Left, {16}},
+        {"the pair unkerned", u"AV", false, 0, TextAlignment::Left, {18}},
+        {"letter spacing", u"ABC", false, 3, TextAlignment::Left, {34}},
+        {"a trailing space draws nothing", u"AB ", false, 0, TextAlignment::Left, {18}},
+        {"two lines, centred", u"ABC\nA", false, 0, TextAlignment::Center, {28, 8}},
+        {"an empty line", u"A\n\nAB", false, 0, TextAlignment::Right, {8, 0, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qzSpriteFont& s = loose(c.text);
+        s.useKerning(c.kerning);
+        s.letterSpacing(c.letterSpacing);
+        s.textAlign(c.align);
+        std::vector<Detail::SpriteFontBuilder::LineExtent> lines;
+        Detail::SpriteFontBuilder::MeasureLines(s, lines);
+        ASSERT_EQ(lines.size(), c.widths.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NEAR(lines[i].width(), c.widths[i], kEps) << "line " << i;
+        // The same layout as drawn: the widest span is the block's drawn width.
+        const std::vector<Vec3> drawn = s.GetVertices(Space::Self);
+        float left = 1e9f, right = -1e9f;
+        for (std::size_t q = 0; q + 3 < drawn.size(); q += 4)
+            if (drawn[q + 3].x > drawn[q].x) {
+                left = std::min(left, drawn[q].x);
+                right = std::max(right, drawn[q + 3].x);
+            }
+        EXPECT_NEAR(right - left, *std::max_element(c.widths.begin(), c.widths.end()), kEps);
+    }
 }
 
 // ---- the dynamic font

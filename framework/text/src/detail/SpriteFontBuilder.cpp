@@ -191,7 +191,7 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
 }
 
 int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& vertices, int vbIndex, UVs* uvs,
-                                             float& maxWidth) {
+                                             float& maxWidth, std::vector<LineExtent>* lines) {
     const qzFont& font = sprite.font();
     const std::u16string& text = sprite.text();
     const int length = int(text.size());
@@ -212,7 +212,10 @@ int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& ve
                                                        sprite.wordSpacing(), sprite.letterSpacing(),
                                                        sprite.wrapWord(), false, false);
         const int lineStart = vb;
-        const float width = BuildLine(line, sprite, vertices, uvs, vb, -sprite.height());
+        LineExtent extent;
+        const float width = BuildLine(line, sprite, vertices, uvs, vb, -sprite.height(), &extent);
+        if (lines)
+            lines->push_back(extent);
         maxWidth = std::max(maxWidth, width);
         if (align != TextAlignment::Left) {
             const float shift = align == TextAlignment::Center ? width / 2 : width;
@@ -226,9 +229,12 @@ int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& ve
 }
 
 float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont& sprite, Vertices& vertices,
-                                   UVs* uvs, int& vbIndex, float top) {
+                                   UVs* uvs, int& vbIndex, float top, LineExtent* extent) {
+    if (extent)
+        *extent = {};
     if (text.empty())
         return 0;
+    bool inked = false;
     const qzFont& font = sprite.font();
     const bool kerning = sprite.useKerning();
     const float letterSpacing = float(sprite.letterSpacing());
@@ -258,6 +264,14 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
         float charWidth = 0;
         float advance = 0;
         const bool drawn = BuildChar(font, c, pen, top, charWidth, advance, vertices, uvs, vbIndex);
+        if (drawn && extent) {
+            const engine::Vec3* q = vertices.buffer.data() + vbIndex;
+            if (q[3].x > q[0].x) {
+                extent->left = inked ? std::min(extent->left, q[0].x) : q[0].x;
+                extent->right = inked ? std::max(extent->right, q[3].x) : q[3].x;
+                inked = true;
+            }
+        }
         vbIndex += 4;
         pen += letterSpacing;
         if (drawn) {
@@ -303,6 +317,21 @@ bool SpriteFontBuilder::BuildChar(const qzFont& font, char32_t ch, float x, floa
     charWidth = info.vert.width;
     advance = info.advance;
     return true;
+}
+
+void SpriteFontBuilder::MeasureLines(qzISpriteFont& sprite, std::vector<LineExtent>& lines) {
+    lines.clear();
+    qzFont& font = sprite.font();
+    if (!font.isValid())
+        return;
+    font.RequestCharactersInTexture(sprite.text());
+    const float height = sprite.height();
+    Vertices& scratch = Vertices::GetTempList();
+    scratch.AddRange(4 * int(engine::utf8::count(sprite.text())));
+    float maxWidth = 0;
+    BuildTextInLocalSpace(sprite, scratch, 0, nullptr, maxWidth, &lines);
+    scratch.Clear();
+    sprite.height(height); // the block's height is the drawing layout's to write
 }
 
 std::vector<engine::Vec3> SpriteFontBuilder::GetVertices(qzISpriteFont& sprite, engine::Space space) {

@@ -43,6 +43,14 @@ public:
     using Colors = qzList<engine::Color32>;
     using Indices = qzList<int>;
 
+    // The horizontal span of a line's drawn glyphs (quads of positive width), in the line's own frame
+    // (pen from 0, before alignment); 0 to 0 for a line that draws none.
+    struct LineExtent {
+        float left = 0;
+        float right = 0;
+        float width() const { return right - left; }
+    };
+
     // Four vertices and six indices per character (code point: a surrogate pair is one).
     static void GetVertexAndIndexCount(std::u16string_view text, int& vertexCount, int& indexCount);
 
@@ -61,11 +69,18 @@ public:
     // The lines in the text's own frame (before block offset and shear); answers the vertices written and
     // the widest line.
     static int BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& vertices, int vbIndex, UVs* uvs,
-                                     float& maxWidth);
+                                     float& maxWidth, std::vector<LineExtent>* lines = nullptr);
     // One line from its top at `top`, the pen starting at 0; advances vbIndex by 4 per character and
-    // answers the line's width (the last drawn glyph's width plus its pen position).
+    // answers the line's width (the last drawn glyph's width plus its pen position). `extent`, when given,
+    // receives the span of the quads written.
     static float BuildLine(std::u16string_view text, const qzISpriteFont& sprite, Vertices& vertices,
-                           UVs* uvs, int& vbIndex, float top);
+                           UVs* uvs, int& vbIndex, float top, LineExtent* extent = nullptr);
+
+    // The span of each laid-out line's drawn glyphs, in text pixels (before the object's scale), from the
+    // very layout the sprite draws with; `lines` is emptied first and holds one entry per line. Lays out
+    // into a scratch list, so it answers for the current text at once, before any update. Nothing when
+    // the font is not valid. Allocates only while `lines` or the scratch grows.
+    static void MeasureLines(qzISpriteFont& sprite, std::vector<LineExtent>& lines);
     // One glyph quad at pen x on the line whose top is y; false (zero quad, width and advance −1) for a
     // character the font lacks.
     static bool BuildChar(const qzFont& font, char32_t ch, float x, float y, float& charWidth, float& advance,
