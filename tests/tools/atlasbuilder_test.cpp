@@ -136,11 +136,11 @@ TEST(PackPageTest, PicksTheSmallestPageOrSaysWhatIsTooLarge) {
          true,
          0,
          0,
-         "the 2 pictures do not fit one 2048 x 2048 page"},
+         "the set: the 2 pictures do not fit one 2048 x 2048 page"},
     };
     for (const Case& c : cases) {
         std::string error;
-        std::optional<PackedPage> page = packPage(c.items, 2048, c.allowRotation, error);
+        std::optional<PackedPage> page = packPage(c.items, 2048, c.allowRotation, "the set", error);
         if (!c.expected) {
             ASSERT_TRUE(page) << c.what << ": " << error;
             EXPECT_EQ(page->width, c.width) << c.what;

@@ -219,12 +219,9 @@ std::optional<BuiltAtlas> buildAtlas(const fs::path& folder, const BuildOptions&
     items.reserve(pieces.size());
     for (const Piece& p : pieces)
         items.push_back({p.source.width + 2 * o.bleed, p.source.height + 2 * o.bleed, p.name});
-    std::optional<PackedPage> page = packPage(items, o.maxPageSize, o.allowRotation, error);
-    if (!page) {
-        if (error.rfind("the ", 0) == 0)
-            error = folder.string() + ": " + error;
+    std::optional<PackedPage> page = packPage(items, o.maxPageSize, o.allowRotation, folder.string(), error);
+    if (!page)
         return std::nullopt;
-    }
 
     // The page: pictures, then the colour of opaque neighbours into transparent texels, then the edges
     // outward ring by ring.

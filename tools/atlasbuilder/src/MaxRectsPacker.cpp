@@ -115,7 +115,7 @@ std::optional<std::vector<PackRect>> MaxRectsPacker::insertAll(std::span<const S
 }
 
 std::optional<PackedPage> packPage(std::span<const PageItem> items, int maxSide, bool allowRotation,
-                                   std::string& error) {
+                                   std::string_view setName, std::string& error) {
     const std::string page = std::to_string(maxSide) + " x " + std::to_string(maxSide) + " page";
     std::vector<MaxRectsPacker::Size> sizes;
     std::int64_t area = 0;
@@ -146,7 +146,8 @@ std::optional<PackedPage> packPage(std::span<const PageItem> items, int maxSide,
         if (std::optional<std::vector<PackRect>> placed = packer.insertAll(sizes))
             return PackedPage{w, h, std::move(*placed)};
     }
-    error = "the " + std::to_string(items.size()) + " pictures do not fit one " + page;
+    error =
+        std::string(setName) + ": the " + std::to_string(items.size()) + " pictures do not fit one " + page;
     return std::nullopt;
 }
 

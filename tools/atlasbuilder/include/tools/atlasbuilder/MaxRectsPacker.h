@@ -70,10 +70,10 @@ struct PackedPage {
 };
 
 // Packs the items into the smallest power-of-two page that holds them all, trying pages by area, square
-// or twice as wide as high, none larger than maxSide on an edge.
-// None with one error line when an item alone is larger than the largest page (naming it) or when the
-// items together do not fit.
+// or twice as wide as high, none larger than maxSide on an edge. None with one error line when an item
+// alone is larger than the largest page (naming the item) or when the items together do not fit (naming
+// `setName`, what they make up).
 std::optional<PackedPage> packPage(std::span<const PageItem> items, int maxSide, bool allowRotation,
-                                   std::string& error);
+                                   std::string_view setName, std::string& error);
 
 } // namespace tools
