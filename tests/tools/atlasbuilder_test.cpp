@@ -426,35 +426,42 @@ TEST_F(BuiltFixture, TheWrittenFilesLoadThroughTheFrameworkLoader) {
     std::string error;
     ASSERT_TRUE(writeAtlas(*a, dir.path(), error)) << error;
 
-    // The PNG holds the page (its top row first).
+    // The PNG holds the page (its top row first); the game gives it to the world as the atlas's texture.
     std::optional<engine::Image> png = engine::readPng(dir / "atlas.png");
     ASSERT_TRUE(png);
     ASSERT_EQ(png->width, a->texture->width());
     ASSERT_EQ(png->height, a->texture->height());
+    engine::testkit::TestWorld t;
+    engine::World& world = t.world();
+    auto& page = static_cast<engine::Texture2D&>(
+        world.addResource("atlas/atlas/texture", std::make_unique<engine::Texture2D>(png->width, png->height,
+                                                                                     "atlas/atlas/texture")));
     for (int row = 0; row < png->height; ++row)
         for (int x = 0; x < png->width; ++x)
-            ASSERT_EQ(png->pixels[std::size_t(row * png->width + x)],
-                      a->texture->pixel(x, png->height - 1 - row))
-                << x << "," << row;
+            page.setPixel(x, png->height - 1 - row, png->pixels[std::size_t(row * png->width + x)]);
+    EXPECT_TRUE(std::equal(page.data().begin(), page.data().end(), a->texture->data().begin(),
+                           a->texture->data().end()));
 
-    qz2D::AssetResolver resolver;
-    resolver.texture = [&](std::string_view path) {
-        return path == "atlas/atlas/texture" ? a->texture.get() : nullptr;
-    };
-    std::optional<qz2D::LoadedAtlas> loaded = qz2D::loadAtlasFile(dir / "atlas.json", resolver);
+    std::optional<qz2D::LoadedAtlas> loaded =
+        qz2D::loadAtlasFile(dir / "atlas.json", qz2D::AssetResolver::fromWorld(world));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(engine::log::captured().empty());
-    const qz2D::qzAtlas& atlas = *loaded->atlas;
-    EXPECT_EQ(atlas.name(), "atlas/atlas");
-    EXPECT_EQ(atlas.texture.get(), a->texture.get());
-    EXPECT_EQ(atlas.width, a->texture->width());
-    EXPECT_EQ(atlas.scale(), 2.0f);
     ASSERT_EQ(loaded->textureInfos.size(), a->atlas.textureInfos.size());
-    for (std::size_t i = 0; i < loaded->textureInfos.size(); ++i) {
-        const qzTextureInfo& got = *loaded->textureInfos[i];
-        const qzTextureInfo& made = *a->atlas.textureInfos[i];
-        EXPECT_EQ(qz2D::textureInfoToJson(got), qz2D::textureInfoToJson(made)) << made.name();
-        EXPECT_EQ(visible(framePicture(got)), expectedPicture("atlas", got)) << got.name();
+    for (std::size_t i = 0; i < loaded->textureInfos.size(); ++i)
+        EXPECT_EQ(qz2D::textureInfoToJson(*loaded->textureInfos[i]),
+                  qz2D::textureInfoToJson(*a->atlas.textureInfos[i]))
+            << a->atlas.textureInfos[i]->name() << ": every field as built";
+    qz2D::qzAtlas& atlas = qz2D::addAtlasResources(world, "atlas/atlas", std::move(*loaded));
+    EXPECT_EQ(atlas.texture.get(), &page);
+    EXPECT_EQ(atlas.width, page.width());
+    EXPECT_EQ(atlas.scale(), 2.0f);
+    // Each frame as the game finds it, "atlas/<atlas>/<frame>", holds its picture.
+    for (const auto& made : a->atlas.textureInfos) {
+        const qzTextureInfo* got = world.load<qzTextureInfo>("atlas/atlas/" + made->name());
+        ASSERT_NE(got, nullptr) << made->name();
+        EXPECT_EQ(got->texture.get(), &page) << made->name();
+        EXPECT_EQ(got->atlas.get(), &atlas) << made->name();
+        EXPECT_EQ(visible(framePicture(*got)), expectedPicture("atlas", *got)) << made->name();
     }
 
     // Read back whole, as the contact sheet does.
