@@ -1,6 +1,8 @@
 // Wav.cpp — the RIFF/WAVE reader (every size checked before use) and the 16-bit writer.
 #include "platform/engine/Wav.h"
 
+#include "platform/engine/Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -247,16 +249,7 @@ std::vector<std::uint8_t> encodeWav16(std::span<const float> samples, int channe
 bool writeWav16(const std::filesystem::path& file, std::span<const float> samples, int channels,
                 int sampleRate, std::string& error) {
     const std::vector<std::uint8_t> bytes = encodeWav16(samples, channels, sampleRate);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + file.string();
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        return false;
-    }
-    return true;
+    return files::write(file, std::as_bytes(std::span(bytes)), error);
 }
 
 } // namespace engine

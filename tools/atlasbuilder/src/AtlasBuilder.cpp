@@ -4,13 +4,13 @@
 
 #include "framework/render/DiceEnumerator.h"
 #include "framework/render/qzTextureUtility.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Png.h"
 #include "tools/atlasbuilder/AtlasSettings.h"
 #include "tools/atlasbuilder/MaxRectsPacker.h"
 #include "tools/atlasbuilder/SvgRaster.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 namespace tools {
@@ -171,17 +171,6 @@ bool addFrame(std::vector<Frame>& frames, std::size_t index, bool diced, const B
     return true;
 }
 
-bool writeText(const fs::path& file, const std::string& text, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        error = file.string() + ": cannot be written";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<BuiltAtlas> buildAtlas(const fs::path& folder, const BuildOptions& o, std::string& error) {
@@ -308,7 +297,8 @@ bool writeAtlas(const BuiltAtlas& built, const fs::path& folder, std::string& er
     }
     const engine::Texture2D& t = *built.texture;
     return engine::writePng(folder / (built.stem + ".png"), t.width(), t.height(), t.data(), error) &&
-           writeText(folder / (built.stem + ".json"), qz2D::atlasToJson(*built.atlas.atlas), error);
+           engine::files::write(folder / (built.stem + ".json"), qz2D::atlasToJson(*built.atlas.atlas),
+                                error);
 }
 
 std::optional<BuiltAtlas> loadBuiltAtlas(const fs::path& jsonFile, std::string& error) {

@@ -2,17 +2,16 @@
 #include "tools/fontbaker/FontBaker.h"
 
 #include "framework/text/BitmapFontFile.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Png.h"
 #include "platform/engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <numeric>
-#include <sstream>
 #include <system_error>
 
 namespace tools {
@@ -54,30 +53,17 @@ bool pack(std::vector<Glyph*>& order, int width, int height, int padding) {
     return true;
 }
 
-bool writeFile(const fs::path& file, const std::string& text, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        error = file.string() + ": cannot be written";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<std::u16string> readCharacterSet(const std::vector<fs::path>& files, std::string& error) {
     std::u16string out;
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = "character set " + file.string() + ": cannot be read";
+        const std::optional<std::string> read = engine::files::read(file, error);
+        if (!read) {
+            error = "character set " + error;
             return std::nullopt;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        const std::string bytes = text.str();
+        const std::string& bytes = *read;
         for (std::size_t at = 0; at < bytes.size();) {
             const engine::utf8::Decoded decoded = engine::utf8::decode(bytes, at);
             if (!decoded.wellFormed) {
@@ -250,7 +236,7 @@ bool writeBakedFont(const BakedFont& baked, const fs::path& folder, const std::s
     }
     return engine::writePng(folder / (stem + ".png"), baked.texture->width(), baked.texture->height(),
                             baked.texture->data(), error) &&
-           writeFile(folder / (stem + ".json"), qz2D::bitmapFontToJson(*baked.font), error);
+           engine::files::write(folder / (stem + ".json"), qz2D::bitmapFontToJson(*baked.font), error);
 }
 
 } // namespace tools

@@ -1,14 +1,13 @@
 // JsonFields.cpp — the shared field reading and writing of the JSON asset files.
 #include "framework/render/detail/JsonFields.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace qz2D::Detail {
@@ -209,25 +208,19 @@ void reportFailure(std::string_view fileName, const char* failure, const Json::e
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::log::error(file.string() + ": cannot be read");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string error;
+    std::optional<std::string> text = engine::files::read(file, error);
+    if (!text)
+        engine::log::error(error);
+    return text;
 }
 
 bool writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        engine::log::error(file.string() + ": cannot be written");
-        return false;
-    }
-    return true;
+    std::string error;
+    if (engine::files::write(file, text, error))
+        return true;
+    engine::log::error(error);
+    return false;
 }
 
 double readable(float f) {
