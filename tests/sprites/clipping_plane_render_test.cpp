@@ -6,8 +6,7 @@
 #include "platform/engine/Object.h"
 #include "platform/sprites/ClippingPlane.h"
 #include "platform/sprites/Sprite.h"
-#include "support/GlContext.h"
-#include "support/RendererCamera.h"
+#include "support/LayerRenderTest.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,33 +19,15 @@ using engine::Color;
 using engine::Vec2;
 
 // World units are pixels: the renderer's camera shows x and y in −32…32 on the 64 × 64 screen.
-class ClippingPlaneRender : public gltest::GlTest {
+class ClippingPlaneRender : public gltest::LayerRenderTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        LayerRenderTest::SetUp();
         if (IsSkipped())
             return;
-        renderer2D = &qz2D::test::addRendererCamera(world()); // clears to black
-        renderer2D->ResetCamera(true);
-        layer = &renderer2D->CreateLayer();
         region = qz2D::qzTextureInfo::Create(&gltest::solidTexture(world(), gltest::kWhite32));
     }
 
-    struct Probe {
-        Vec2 world;
-        Color expected;
-        const char* what;
-    };
-    void expect(const std::vector<Probe>& probes) {
-        for (const Probe& p : probes)
-            EXPECT_TRUE(gltest::near(pixel(int(std::floor(p.world.x + gltest::kSize / 2)),
-                                           int(std::floor(p.world.y + gltest::kSize / 2))),
-                                     p.expected))
-                << p.what;
-    }
-
-    qz2D::qz2DRenderer* renderer2D = nullptr;
-    qz2D::qzLayer* layer = nullptr;
     std::unique_ptr<qz2D::qzTextureInfo> region;
 };
 

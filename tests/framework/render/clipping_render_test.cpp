@@ -8,8 +8,7 @@
 #include "framework/render/qzTextureInfo.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Object.h"
-#include "support/GlContext.h"
-#include "support/RendererCamera.h"
+#include "support/LayerRenderTest.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -25,42 +24,18 @@ using qz2D::qzClipping;
 using qz2D::qzSprite;
 
 // World units are pixels: the renderer's camera shows x and y in −32…32 on the 64 × 64 screen.
-class ClippingRender : public gltest::GlTest {
+class ClippingRender : public gltest::LayerRenderTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        LayerRenderTest::SetUp();
         if (IsSkipped())
             return;
-        renderer2D = &qz2D::test::addRendererCamera(world()); // clears to black
-        renderer2D->ResetCamera(true);
-        layer = &renderer2D->CreateLayer();
         white = &gltest::solidTexture(world(), gltest::kWhite32);
         alsoWhite = &gltest::solidTexture(world(), gltest::kWhite32);
         regionWhite = qz2D::qzTextureInfo::Create(white);
         regionAlsoWhite = qz2D::qzTextureInfo::Create(alsoWhite);
     }
 
-    // A w × h sprite of `color` centred on `at`, under `parent`, joined to the layer.
-    qzSprite& sprite(engine::Object& parent, qz2D::qzTextureInfo& region, Vec2 at, Vec2 size, Color color,
-                     float depth) {
-        engine::Object& o = world().createObject("sprite", &parent.transform());
-        o.transform().setPosition({at.x, at.y, 0});
-        auto& s = o.addComponent<qzSprite>();
-        s.textureInfo(&region);
-        s.width(size.x);
-        s.height(size.y);
-        s.color(color);
-        s.depth(depth);
-        layer->Add(s, false);
-        return s;
-    }
-    // The pixel that shows world point (x, y).
-    Color32 at(float x, float y) {
-        return pixel(int(std::floor(x + gltest::kSize / 2)), int(std::floor(y + gltest::kSize / 2)));
-    }
-
-    qz2D::qz2DRenderer* renderer2D = nullptr;
-    qz2D::qzLayer* layer = nullptr;
     engine::Texture2D* white = nullptr;
     engine::Texture2D* alsoWhite = nullptr;
     std::unique_ptr<qz2D::qzTextureInfo> regionWhite;
@@ -71,20 +46,15 @@ TEST_F(ClippingRender, SpritesUnderAClipShowOnlyInsideIt) {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, black = Color::black();
     engine::Object& board = world().createObject("board", &layer->object().transform());
     // Red −20…20 both ways, blue 4…16 both ways over it, both under the board; green below, unclipped.
-    sprite(board, *regionWhite, {0, 0}, {40, 40}, red, 0);
-    sprite(board, *regionAlsoWhite, {10, 10}, {12, 12}, blue, 1);
-    sprite(layer->object(), *regionWhite, {0, -14}, {30, 4}, green, 0);
+    sprite(board, *layer, *regionWhite, {0, 0}, {40, 40}, red, 0);
+    sprite(board, *layer, *regionAlsoWhite, {10, 10}, {12, 12}, blue, 1);
+    sprite(layer->object(), *layer, *regionWhite, {0, -14}, {30, 4}, green, 0);
     auto& clip = board.addComponent<qzClipping>(); // takes the two sprites below it
     clip.width(20);                                // −10…10 both ways
     clip.height(20);
     frame();
 
-    struct Probe {
-        Vec2 world;
-        Color expected;
-        const char* what;
-    };
-    const std::vector<Probe> probes = {
+    expect({
         {{0.5f, 0.5f}, red, "red inside the clip"},
         {{-9.5f, -9.5f}, red, "red at the clip's corner"},
         {{-12.5f, 0.5f}, black, "red outside the clip"},
@@ -94,22 +64,18 @@ TEST_F(ClippingRender, SpritesUnderAClipShowOnlyInsideIt) {
         {{14.5f, 7.5f}, black, "blue right of the clip"},
         {{0.5f, -13.5f}, green, "the unclipped sprite"},
         {{14.5f, -13.5f}, green, "the unclipped sprite's end"},
-    };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(gltest::near(at(p.world.x, p.world.y), p.expected)) << p.what;
+    });
 
     // Moved 8 right: the window follows in the frame that moved it.
     clip.transform().translate({8, 0, 0}); // −2…18 across
     frame();
-    const std::vector<Probe> moved = {
+    expect({
         {{-5.5f, 0.5f}, black, "red now left of the clip"},
         {{15.5f, 0.5f}, red, "red now inside the clip"},
         {{14.5f, 7.5f}, blue, "blue now inside the clip"},
         {{14.5f, 14.5f}, black, "blue still above the clip"},
         {{-14.5f, -13.5f}, green, "the unclipped sprite"},
-    };
-    for (const Probe& p : moved)
-        EXPECT_TRUE(gltest::near(at(p.world.x, p.world.y), p.expected)) << p.what;
+    });
 }
 
 } // namespace

@@ -7,8 +7,7 @@
 #include "framework/render/qzTextureInfo.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Object.h"
-#include "support/GlContext.h"
-#include "support/RendererCamera.h"
+#include "support/LayerRenderTest.h"
 
 #include <memory>
 #include <string>
@@ -21,15 +20,13 @@ using engine::Color;
 using engine::Color32;
 using engine::Vec2;
 
-class LayerRender : public gltest::GlTest {
+class LayerRender : public gltest::LayerRenderTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        LayerRenderTest::SetUp();
         if (IsSkipped())
             return;
-        renderer2D = &test::addRendererCamera(world());
-        renderer2D->ResetCamera(true); // one world unit is one pixel, the origin at the screen's centre
-        front = &renderer2D->CreateLayer();
+        front = layer;
         back = &renderer2D->CreateLayer();
         region(white, gltest::solidTexture(world(), {255, 255, 255, 255}));
         region(green, gltest::solidTexture(world(), {0, 255, 0, 255}));
@@ -41,25 +38,8 @@ protected:
         r.height = r.rawHeight = texture.height();
     }
 
-    // A w × h sprite centred at (x, y) in `layer`.
-    qzSprite& sprite(qzLayer& layer, qzTextureInfo& r, float depth, Vec2 at, Vec2 size, Color color) {
-        engine::Object& o = world().createObject("sprite", &layer.object().transform());
-        o.transform().setPosition({at.x, at.y, 0});
-        auto& s = o.addComponent<qzSprite>();
-        s.textureInfo(&r);
-        s.width(size.x);
-        s.height(size.y);
-        s.color(color);
-        s.depth(depth);
-        layer.Add(s, false);
-        return s;
-    }
+    qzLayer* front = nullptr; // the renderer's first layer
 
-    // The pixel under world point (x, y).
-    Color32 at(float x, float y) { return pixel(int(x) + gltest::kSize / 2, int(y) + gltest::kSize / 2); }
-
-    qz2DRenderer* renderer2D = nullptr;
-    qzLayer* front = nullptr;
     qzLayer* back = nullptr;
     qzTextureInfo white{"white"};
     qzTextureInfo green{"green"};
@@ -69,17 +49,18 @@ TEST_F(LayerRender, LayeredSpritesDrawInDepthOrderAcrossMeshesAndLayers) {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1};
     // Back layer: red and blue share the white texture and one mesh; the green sprite's depth falls between
     // them, so that mesh is split in three and the green quad is drawn between the two.
-    sprite(*back, white, 0, {-12, -8}, {16, 16}, red); // x −20…−4
-    sprite(*back, white, 2, {4, -8}, {16, 16}, blue);  // x −4…12
+    sprite(back->object(), *back, white, {-12, -8}, {16, 16}, red, 0); // x −20…−4
+    sprite(back->object(), *back, white, {4, -8}, {16, 16}, blue, 2);  // x −4…12
     ASSERT_EQ(back->liveMeshes().size(), 1u);
-    qzSprite& middle = sprite(*back, green, 1, {-4, -8}, {16, 16}, Color::white()); // x −12…4
+    qzSprite& middle = sprite(back->object(), *back, green, {-4, -8}, {16, 16}, Color::white(), 1); // x −12…4
     ASSERT_EQ(back->liveMeshes().size(), 3u);
-    sprite(*back, green, 5, {0, 12}, {30, 8}, Color::white()); // a strip under the front layer
-    qzSprite& hidden = sprite(*back, white, 3, {20, 20}, {6, 6}, red);
+    sprite(back->object(), *back, green, {0, 12}, {30, 8}, Color::white(),
+           5); // a strip under the front layer
+    qzSprite& hidden = sprite(back->object(), *back, white, {20, 20}, {6, 6}, red, 3);
     hidden.setEnabled(false);
     // Front layer, drawn over the back one at half alpha.
     front->alpha(0.5f);
-    sprite(*front, white, 0, {0, 12}, {16, 8}, yellow);
+    sprite(front->object(), *front, white, {0, 12}, {16, 8}, yellow, 0);
     ASSERT_EQ(back->liveMeshes().size(), 4u);
 
     frame();
@@ -106,7 +87,7 @@ TEST_F(LayerRender, LayeredSpritesDrawInDepthOrderAcrossMeshesAndLayers) {
 }
 
 TEST_F(LayerRender, AMovedSpriteIsDrawnWhereItWentInTheSameFrame) {
-    qzSprite& s = sprite(*back, white, 0, {-16, 0}, {8, 8}, Color::white());
+    qzSprite& s = sprite(back->object(), *back, white, {-16, 0}, {8, 8}, Color::white(), 0);
     frame();
     EXPECT_TRUE(gltest::near(at(-16, 0), Color::white()));
     s.transform().setPosition({16, 0, 0});
