@@ -1,6 +1,8 @@
-// The default window size: 320×480 scaled to the display's room, keeping its shape.
+// The default window size: 320×480 scaled to the display's room, keeping its shape; the window's icon.
 #include "platform/desktop/Window.h"
+#include "platform/engine/testkit/TestKit.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,33 @@ TEST(Window, DefaultSizeFitsTheDisplayKeepingItsShape) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
         EXPECT_EQ(desktop::fitWindowSize(desktop::kDefaultWindowSize, c.area), c.want);
+    }
+}
+
+TEST(Window, TakesAnIconWhosePixelsMatchItsSizeAndRefusesOthers) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    std::unique_ptr<desktop::Window> window = desktop::Window::open(WindowSize{64, 64}, error);
+    if (!window)
+        GTEST_SKIP() << error;
+    engine::testkit::LogCapture log;
+    struct Case {
+        const char* what;
+        engine::Image picture;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a square picture", {4, 4, std::vector<engine::Color32>(16, {255, 200, 0, 255})}, true},
+        {"a wide picture", {8, 2, std::vector<engine::Color32>(16)}, true},
+        {"too few pixels", {4, 4, std::vector<engine::Color32>(15)}, false},
+        {"no size", {0, 0, {}}, false},
+        {"a negative size", {-4, -4, std::vector<engine::Color32>(16)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::log::clearCaptured();
+        window->setIcon(c.picture);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), c.taken ? 0u : 1u);
     }
 }
 

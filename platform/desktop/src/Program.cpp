@@ -145,8 +145,10 @@ private:
 } // namespace
 
 Game demoGame(std::filesystem::path assetsDir) {
-    return {[](engine::World& world, const Options&) { registerDemoScreen(world); }, std::string(kDemoScreen),
-            std::move(assetsDir), {}};
+    return {[](engine::World& world, const Options&) { registerDemoScreen(world); },
+            std::string(kDemoScreen),
+            std::move(assetsDir),
+            {}};
 }
 
 int runProgram(const Options& options, const Game& game) {
@@ -185,6 +187,9 @@ int play(const Options& options, const Game& game) {
         }
         const std::filesystem::path assetsDir =
             options.assetsDir.empty() ? game.assetsDir : options.assetsDir;
+        if (std::error_code ec; std::filesystem::exists(assetsDir / kWindowIconFile, ec))
+            if (std::optional<engine::Image> icon = engine::readPng(assetsDir / kWindowIconFile))
+                window->setIcon(*icon);
         s.audio = MixerAudio::open(assetsDir);
         engine::AudioSource::setDevice(s.audio.get());
 

@@ -1,9 +1,12 @@
 #include "platform/desktop/Window.h"
 
+#include "platform/engine/Log.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace desktop {
 
@@ -106,6 +109,27 @@ engine::Vec2 Window::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {float(w), float(h)};
+}
+
+void Window::setIcon(const engine::Image& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+        engine::log::warning("window: an icon of " + std::to_string(picture.width) + " x " +
+                             std::to_string(picture.height) + " pixels with " +
+                             std::to_string(picture.pixels.size()) + " pixels given is refused");
+        return;
+    }
+    // Color32 is four bytes in R, G, B, A order, which SDL calls ABGR8888 on a little-endian machine and
+    // RGBA32 everywhere.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<engine::Color32*>(picture.pixels.data()), picture.width,
+                                           picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        engine::log::warning(std::string("window: the icon cannot be made: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void Window::swap() {

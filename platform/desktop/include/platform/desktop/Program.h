@@ -35,6 +35,8 @@ namespace desktop {
 
 inline constexpr float kMaxFrameSeconds = 0.1f;
 inline constexpr float kFirstFrameSeconds = 1.0f / 60.0f; // nothing to measure yet
+// The window's icon, in the assets folder: the page of the icon atlas, which holds that one picture.
+inline constexpr const char* kWindowIconFile = "atlas/icon.png";
 
 // What the program plays: the registrations and the first screen.
 struct Game {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/desktop/CommandLine.h"
+#include "platform/engine/Png.h"
 #include "platform/engine/Types.h"
 
 #include <memory>
@@ -36,6 +37,9 @@ public:
     engine::Vec2 drawableSize() const; // pixels of the default framebuffer
     // Shows the frame drawn into the back buffer.
     void swap();
+    // The window's icon (the title bar, the task bar). A picture that is empty or whose pixel count does not
+    // match its size is refused with a warning and the icon stays as it was.
+    void setIcon(const engine::Image& picture);
     SDL_Window* handle() const { return window_; }
 
 private:
