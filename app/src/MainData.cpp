@@ -1,0 +1,236 @@
+#include "app/MainData.h"
+
+#include "app/Global.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/World.h"
+#include "platform/sprites/TextSprite.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr float kMinFraction = 0.00001f, kMaxFraction = 0.99999f;
+constexpr float kStartMoney = 500;
+
+// The whole amount a stored value stands for: its integer part.
+int wholeOf(float stored) {
+    const double t = std::trunc(double(stored));
+    if (!(t >= double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    if (t > double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(t);
+}
+
+// The whole amount after adding v to a stored value: the hidden fraction counts, so only whole v change
+// the amount by exactly v.
+double added(float stored, double v) {
+    const double whole = double(wholeOf(stored));
+    return std::floor(whole + std::fabs(double(stored) - whole) + v);
+}
+
+std::string today() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+engine::Routine loadAfter(engine::World& world, std::string name, float t) {
+    co_await engine::waitSeconds(t);
+    world.loadScreen(name);
+}
+
+} // namespace
+
+MainData* MainData::Handle() {
+    engine::World* world = engine::World::current();
+    if (!world) {
+        engine::log::error("error not found data");
+        return nullptr;
+    }
+    if (MainData* cached = world->singletons().get<MainData>())
+        return cached;
+    if (MainData* found = world->findObjectOfType<MainData>(true)) {
+        world->singletons().set(found);
+        return found;
+    }
+    engine::log::error("error not found data");
+    return nullptr;
+}
+
+void MainData::OnCreate() {
+    world().singletons().set(this);
+    world().keepAcrossScreens(object());
+    isAspected = false;
+    lang = world().device().languageName();
+    rtData = std::make_unique<ResultData>();
+    Init();
+    if (!Load())
+        Save();
+    // Choosing mFont for lang comes with the screens' fonts.
+    R.emplace(lang);
+    snd = object().getComponent<engine::AudioSource>();
+    // The advertising object is made here once advertising exists.
+}
+
+void MainData::Start() {
+    world().device().setFullScreen(false);
+}
+
+void MainData::Update() {
+    TimeDelta = world().time().deltaTime * TimeScale;
+}
+
+void MainData::OnApplicationQuit() {
+    if (network)
+        network->Disconnect();
+    rtData.reset();
+    world().singletons().clear(this);
+    world().destroy(object());
+}
+
+void MainData::OnDestroy() {
+    world().singletons().clear(this);
+}
+
+void MainData::Init() {
+    engine::log::info("Start Game");
+    sv_bgm = 1;
+    sv_effect = 1;
+    for (int i = 0; i < kItemCount; ++i)
+        sv_itm[std::size_t(i)] = sv_Item(i);
+    SetMovey(kStartMoney);
+    Global::SetData();
+    world().loadScreen("title");
+}
+
+bool MainData::Load() {
+    const engine::Settings& s = world().settings();
+    if (!s.hasKey("date"))
+        return false;
+    savedate = s.getString("date");
+    sv_effect = s.getInt("sv_effect", 0);
+    sv_bgm = s.getInt("sv_bgm", 0);
+    SetMovey(float(s.getInt("sv_money", 0)));
+    lang = s.getString("sv_lang", lang);
+    for (int i = 0; i < kItemCount; ++i)
+        sv_itm[std::size_t(i)].SetSaveString(s.getString("sv_itm" + std::to_string(i)));
+    mVolume = s.getFloat("sound", 0);
+    rtData->Set(s.getString("sv_data"));
+    rtData->nick = s.getString("sv_nick", "noname");
+    rtData->total = s.getInt("sv_total", 0);
+    rtData->last = s.getInt("sv_last", -1);
+    rtData->best = s.getInt("sv_best", -1);
+    rtData->userid = s.getInt("sv_uid", 0);
+    Global::H().UID = rtData->userid;
+    engine::log::info("Global.UID=" + std::to_string(Global::H().UID));
+    return true;
+}
+
+void MainData::Save() {
+    engine::Settings& s = world().settings();
+    s.deleteAll();
+    s.setString("date", today());
+    s.setInt("sv_effect", sv_effect);
+    s.setInt("sv_bgm", sv_bgm);
+    s.setInt("sv_money", GetMoney());
+    s.setString("sv_lang", lang);
+    for (int i = 0; i < kItemCount; ++i)
+        s.setString("sv_itm" + std::to_string(i), sv_itm[std::size_t(i)].GetSaveString());
+    // An empty record is stored as an empty text, which loads as an empty list.
+    s.setString("sv_data", rtData->Get().value_or(std::string()));
+    s.setString("sv_nick", rtData->nick);
+    s.setInt("sv_total", rtData->total);
+    s.setInt("sv_last", rtData->last);
+    s.setInt("sv_best", rtData->best);
+    if (rtData->userid > 0)
+        s.setInt("sv_uid", rtData->userid);
+    s.flush();
+    savedate = s.getString("date");
+}
+
+void MainData::ResetData() {
+    world().settings().deleteAll();
+    Init();
+    Save();
+}
+
+float MainData::encode(double amount) {
+    const double whole = std::trunc(amount);
+    const float fraction = world().random().Float(kMinFraction, kMaxFraction);
+    // Away from zero, so truncation gives the whole amount back for either sign.
+    float stored = float(whole < 0 ? whole - fraction : whole + fraction);
+    // Where a float cannot hold the fraction it rounds to the next whole number: step back inside.
+    if (double(wholeOf(stored)) != whole)
+        stored = std::nextafter(float(whole < 0 ? whole - 1 : whole + 1), float(whole));
+    if (double(wholeOf(stored)) != whole)
+        stored = float(whole);
+    return stored;
+}
+
+int MainData::GetMoney() const {
+    return wholeOf(sv_money);
+}
+
+void MainData::SetMovey(float v) {
+    sv_money = encode(v);
+    showMoney();
+}
+
+void MainData::AddMovey(float v) {
+    sv_money = encode(added(sv_money, v));
+    showMoney();
+}
+
+int MainData::GetGameLen() const {
+    return wholeOf(mGameLenth);
+}
+void MainData::SetGameLen(float v) {
+    mGameLenth = encode(v);
+}
+void MainData::AddGameLen(float v) {
+    mGameLenth = encode(added(mGameLenth, v));
+}
+
+void MainData::showMoney() {
+    engine::Object* gold = world().find("gold");
+    if (!gold)
+        return;
+    if (sprites::TextSprite* text = gold->getComponent<sprites::TextSprite>())
+        text->text(std::to_string(GetMoney()) + "G");
+}
+
+void MainData::LoadLevelDelay(std::string name, float t) {
+    startRoutine(loadAfter(world(), std::move(name), t));
+}
+
+void MainData::SetLocal(std::string v) {
+    lang = std::move(v);
+    // Re-choosing mFont comes with the screens' fonts.
+    if (R)
+        R->SetRes(lang);
+    else
+        R.emplace(lang);
+    engine::log::info(lang + "/" + R->title);
+}
+
+namespace app {
+
+void registerComponents(engine::ComponentRegistry& registry) {
+    registry.add<MainData>("MainData")
+        .reference("bgm_system", &MainData::bgm_system)
+        .reference("network", &MainData::network)
+        .field("mVolume", &MainData::mVolume)
+        .field("m_version", &MainData::m_version);
+    registry.add<Jnet>("Jnet").field("txt", &Jnet::txt).field("IP", &Jnet::IP).field("PORT", &Jnet::PORT);
+}
+
+} // namespace app
