@@ -19,6 +19,7 @@ using support::MainDataFixture;
 TEST(MainDataTest, FirstStartSavesTheDefaults) {
     MainDataFixture f;
     f.world().device().setLanguageOverride("Korean");
+    f.world().device().setFullScreen(true);
     MainData& main = f.start();
     const engine::Settings& s = f.settings();
     EXPECT_TRUE(f.kit.logged("Start Game"));
@@ -49,7 +50,7 @@ TEST(MainDataTest, FirstStartSavesTheDefaults) {
     f.kit.step(); // the requested screen loads at the end of the frame; the object survives it
     EXPECT_EQ(f.titleLoads, 1);
     EXPECT_EQ(MainData::Handle(), &main);
-    EXPECT_FALSE(f.world().device().fullScreen());
+    EXPECT_FALSE(f.world().device().fullScreen()) << "switched off at its start";
 }
 
 TEST(MainDataTest, TheStoredStateSurvivesARestart) {
