@@ -6,11 +6,14 @@
 #include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/sprites/TextSprite.h"
+#include "support/LoopbackServer.h"
 #include "support/MainDataFixture.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -212,6 +215,24 @@ TEST(MainDataTest, HandleFindsTheInstanceOfTheCurrentWorldOnly) {
     }
     MainDataFixture other;
     EXPECT_EQ(MainData::Handle(), nullptr) << "nothing outlives its world";
+}
+
+TEST(MainDataTest, QuitClosesTheServerConnectionAndTheObject) {
+    nettest::LoopbackServer server;
+    MainDataFixture f;
+    MainData& main = f.start();
+    ASSERT_TRUE(main.network);
+    main.network->setServer("127.0.0.1", server.port());
+    main.network->Send(std::string("CMD=PING\n"));
+    ASSERT_TRUE(nettest::stepUntil(f.kit, [&] { return !server.received(0).empty(); }));
+    EXPECT_FALSE(server.peerClosed(0));
+    f.world().quit();
+    f.kit.step();
+    EXPECT_EQ(f.world().find("MainDataFile"), nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server.peerClosed(0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(server.peerClosed(0));
 }
 
 TEST(MainDataTest, TheTemplateMakesTheApplicationObject) {

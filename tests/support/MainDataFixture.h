@@ -1,6 +1,6 @@
 // MainDataFixture.h — a headless world holding the application object, as a screen would make it: an
-// object "MainDataFile" with its audio source, the socket client and MainData, and a "title" screen that
-// counts its loads.
+// object "MainDataFile" with its audio source, the socket client and MainData wired to it, and a "title"
+// screen that counts its loads.
 #pragma once
 
 #include "app/MainData.h"
@@ -28,8 +28,9 @@ public:
     MainData& start() {
         engine::Object& o = world().createObject("MainDataFile");
         o.addComponent<engine::AudioSource>();
-        o.addComponent<Jnet>();
+        Jnet& client = o.addComponent<Jnet>();
         main = &o.addComponent<MainData>();
+        main->network = &client; // as the template wires it
         return *main;
     }
 
