@@ -1,6 +1,7 @@
 // zelvaran — the game on the desktop. See platform/desktop/CommandLine.h for the options and
 // platform/desktop/Program.h for the loop; this file only wires them to the game.
 #include "framework/anim/ClipFolder.h"
+#include "framework/render/qzParticleSprite.h"
 #include "platform/desktop/AssetsFolder.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/Program.h"
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
         engine::log::info("zelvaran: " + std::to_string(clipCount) + " clips");
         screens(world, o);
     };
+    game.registerComponents = qz2D::registerParticleSprite; // the effects draw fx atlas sprites
     return desktop::runProgram(*parsed.options, game);
 }

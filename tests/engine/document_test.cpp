@@ -5,8 +5,11 @@
 #include "platform/engine/Document.h"
 #include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/Light.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Particles.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Shader.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
 
@@ -204,12 +207,21 @@ TEST_F(Documents, TemplatesInstanceByPathAndInOtherTemplates) {
 TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {
     Mesh& quad = static_cast<Mesh&>(world.addResource("mesh/quad", std::make_unique<Mesh>("quad")));
     AudioClip& ok = addAudioClip(world, "sound/ok", std::make_unique<AudioClip>("ok", 0.5f));
+    Material& sparkMaterial = static_cast<Material&>(world.addResource(
+        "mat/sparks", std::make_unique<Material>(findShader("Unlit/Transparent"), "sparks")));
     ASSERT_TRUE(add(DocumentKind::Screen, "kit", R"({"objects": [
       {"name": "Lamp", "components": [{"type": "Light", "lightType": "Point", "range": 4, "color": "#FFD27A"}]},
       {"name": "Box", "components": [{"type": "MeshFilter", "mesh": "mesh/quad"},
                                      {"type": "MeshRenderer", "castShadows": false, "material": "mat/none"}]},
       {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "sound/ok", "volume": 2, "loop": true,
-                                          "mute": true, "playOnAwake": true}]}]})"))
+                                          "mute": true, "playOnAwake": true}]},
+      {"name": "Sparks", "components": [{"type": "ParticleEffect", "duration": 0.5, "looping": false,
+                                         "playOnAwake": false, "startLifetime": 0.25, "startSpeed": 90,
+                                         "startSize": 16, "startColor": "#FFE066", "emissionRate": 3,
+                                         "burstCount": 12, "maxParticles": 40, "gravity": [0, -100, 0],
+                                         "birthTint": [1, 1, 1, 0.5], "deathTint": [1, 0, 0, 0],
+                                         "endSizeScale": 0.25, "textureRect": [0.5, 0.25, 0.125, 0.0625],
+                                         "textureTurned": true, "material": "mat/sparks"}]}]})"))
         << error;
     ASSERT_TRUE(world.loadScreenNow("kit"));
 
@@ -229,6 +241,32 @@ TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {
     EXPECT_TRUE(speaker->loop());
     EXPECT_TRUE(speaker->mute());
     EXPECT_TRUE(speaker->playOnAwake());
+
+    auto* sparks = world.find("Sparks")->getComponent<ParticleEffect>();
+    const ParticleSettings& ps = sparks->settings();
+    EXPECT_EQ(ps.duration, 0.5f);
+    EXPECT_FALSE(ps.looping);
+    EXPECT_FALSE(ps.playOnAwake);
+    EXPECT_FALSE(sparks->isPlaying());
+    EXPECT_EQ(ps.startLifetime, 0.25f);
+    EXPECT_EQ(ps.startSpeed, 90);
+    EXPECT_EQ(ps.startSize, 16);
+    EXPECT_NEAR(ps.startColor.g, 0xE0 / 255.0f, 1e-6);
+    EXPECT_EQ(ps.emissionRate, 3);
+    EXPECT_EQ(ps.burstCount, 12);
+    EXPECT_EQ(ps.maxParticles, 40);
+    EXPECT_EQ(ps.gravity, Vec3(0, -100, 0));
+    EXPECT_EQ(ps.birthTint.a, 0.5f);
+    EXPECT_EQ(ps.deathTint, (Color{1, 0, 0, 0}));
+    EXPECT_EQ(ps.endSizeScale, 0.25f);
+    EXPECT_EQ(ps.textureRect, (Rect{0.5f, 0.25f, 0.125f, 0.0625f}));
+    EXPECT_TRUE(ps.textureTurned);
+    EXPECT_EQ(sparks->material.get(), &sparkMaterial);
+    // An instance of the object keeps the material with the settings.
+    Object* copy = world.instantiate(*world.find("Sparks"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getComponent<ParticleEffect>()->material.get(), &sparkMaterial);
+    EXPECT_EQ(copy->getComponent<ParticleEffect>()->settings().textureRect, ps.textureRect);
 }
 
 TEST_F(Documents, AReferenceToAComponentTheObjectLacksIsLoggedAndLeftUnset) {

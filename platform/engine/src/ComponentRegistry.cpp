@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Particles.h"
 #include "platform/engine/Physics.h"
 
 namespace engine {
@@ -72,6 +73,26 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("mute", &AudioSource::setMute)
         .field("loop", &AudioSource::setLoop)
         .field("playOnAwake", &AudioSource::setPlayOnAwake);
+    using PS = ParticleSettings;
+    auto settings = static_cast<PS& (ParticleEffect::*)()>(&ParticleEffect::settings);
+    registry.add<ParticleEffect>("ParticleEffect")
+        .field("duration", settings, &PS::duration)
+        .field("looping", settings, &PS::looping)
+        .field("playOnAwake", settings, &PS::playOnAwake)
+        .field("startLifetime", settings, &PS::startLifetime)
+        .field("startSpeed", settings, &PS::startSpeed)
+        .field("startSize", settings, &PS::startSize)
+        .field("startColor", settings, &PS::startColor)
+        .field("emissionRate", settings, &PS::emissionRate)
+        .field("burstCount", settings, &PS::burstCount)
+        .field("maxParticles", settings, &PS::maxParticles)
+        .field("gravity", settings, &PS::gravity)
+        .field("birthTint", settings, &PS::birthTint)
+        .field("deathTint", settings, &PS::deathTint)
+        .field("endSizeScale", settings, &PS::endSizeScale)
+        .field("textureRect", settings, &PS::textureRect)
+        .field("textureTurned", settings, &PS::textureTurned)
+        .resource("material", &ParticleEffect::material);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "ParticleBatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <glm/geometric.hpp>
 
@@ -33,14 +34,21 @@ GLsizei ParticleBatch::build(const engine::ParticleEffect& effect, const CameraA
     });
 
     quads_.clear();
+    const engine::Rect& uv = effect.settings().textureRect;
+    // Texture coordinates of the quad's corners: bottom left, bottom right, top right, top left.
+    std::array<engine::Vec2, 4> corner{engine::Vec2{uv.xMin(), uv.yMin()}, engine::Vec2{uv.xMax(), uv.yMin()},
+                                       engine::Vec2{uv.xMax(), uv.yMax()},
+                                       engine::Vec2{uv.xMin(), uv.yMax()}};
+    if (effect.settings().textureTurned) // the picture's bottom left lies at the rectangle's bottom right
+        std::rotate(corner.begin(), corner.begin() + 1, corner.end());
     for (const auto& [distance, i] : order_) {
         const engine::Particle& p = particles[i];
         engine::Vec3 r = camera.right * (p.size * 0.5f), u = camera.up * (p.size * 0.5f);
         engine::Color32 c = engine::toColor32(p.color);
-        quads_.push_back({p.position - r - u, {0, 0}, c});
-        quads_.push_back({p.position + r - u, {1, 0}, c});
-        quads_.push_back({p.position + r + u, {1, 1}, c});
-        quads_.push_back({p.position - r + u, {0, 1}, c});
+        quads_.push_back({p.position - r - u, corner[0], c});
+        quads_.push_back({p.position + r - u, corner[1], c});
+        quads_.push_back({p.position + r + u, corner[2], c});
+        quads_.push_back({p.position - r + u, corner[3], c});
     }
 
     GFX_GL(glBindVertexArray(array_.vao));

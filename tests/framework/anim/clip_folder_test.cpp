@@ -4,21 +4,18 @@
 #include "framework/anim/ClipFolder.h"
 #include "framework/anim/qzSpriteAnimation.h"
 #include "framework/anim/qzSpriteAnimationClip.h"
-#include "framework/render/AssetFile.h"
 #include "framework/render/qzAtlas.h"
 #include "framework/render/qzSprite.h"
 #include "framework/render/qzTextureInfo.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Png.h"
-#include "platform/engine/Texture2D.h"
 #include "platform/engine/World.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
+#include "support/BuiltAtlases.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,31 +89,8 @@ std::string frameName(const char* prefix, int n) {
 class GameClipsTest : public ::testing::Test {
 protected:
     GameClipsTest() {
-        engine::World& world = t.world();
-        for (const auto& entry : fs::directory_iterator(kBuiltAtlases)) {
-            if (entry.path().extension() != ".json")
-                continue;
-            const std::string path = "atlas/" + entry.path().stem().string();
-            std::optional<engine::Image> png =
-                engine::readPng(fs::path(entry.path()).replace_extension(".png"));
-            if (!png) {
-                ADD_FAILURE() << "no page for " << path;
-                continue;
-            }
-            auto& page = static_cast<engine::Texture2D&>(world.addResource(
-                path + "/texture",
-                std::make_unique<engine::Texture2D>(png->width, png->height, path + "/texture")));
-            for (int row = 0; row < png->height; ++row)
-                for (int x = 0; x < png->width; ++x)
-                    page.setPixel(x, png->height - 1 - row, png->pixels[std::size_t(row * png->width + x)]);
-            std::optional<LoadedAtlas> atlas = loadAtlasFile(entry.path(), AssetResolver::fromWorld(world));
-            if (!atlas) {
-                ADD_FAILURE() << "the atlas " << path << " does not load";
-                continue;
-            }
-            addAtlasResources(world, path, std::move(*atlas));
-        }
-        registered = registerClipFolder(world, kBuiltClips);
+        EXPECT_GT(testsupport::addBuiltAtlases(t.world(), kBuiltAtlases), 0);
+        registered = registerClipFolder(t.world(), kBuiltClips);
     }
 
     qzSpriteAnimationClip* clip(const char* path) { return t.world().load<qzSpriteAnimationClip>(path); }

@@ -130,6 +130,15 @@ public:
         noteRange<M>();
         return *this;
     }
+    // A member of a part the component hands out by reference (its settings, say).
+    template <class P, class M> ComponentType& field(std::string name, P& (T::*part)(), M P::*member) {
+        add(std::move(name), detail::fieldKindOf<M>(), [part, member](T& c, const FieldValue& v) {
+            (c.*part)().*member = detail::fieldValueAs<M>(v);
+            return true;
+        });
+        noteRange<M>();
+        return *this;
+    }
     // An enum member, authored by the names given.
     template <class E>
     requires std::is_enum_v<E> ComponentType&

@@ -14,7 +14,8 @@
 // values of the last step.
 //
 // Drawing: the renderer draws each living particle as a square of its size facing the camera, in its
-// colour times the material's texture and colour (plain colour squares without a material), alpha blended
+// colour times the material's texture (its textureRect) and colour (plain colour squares without a
+// material), alpha blended
 // with the other transparent geometry, the effect placed among it by the centre of bounds().
 //
 // The effect steps in Update by the frame's game time. Storage for maxParticles is reserved when it
@@ -57,15 +58,22 @@ struct ParticleSettings {
     Color birthTint = Color::white(); // × startColor when a particle is born
     Color deathTint = Color::white(); // × startColor when it dies
     float endSizeScale = 1;           // × startSize when it dies
+    // The part of the material's texture each particle shows, in texture coordinates (0 … 1, y up): one
+    // sprite of an atlas page.
+    Rect textureRect{0, 0, 1, 1};
+    // The picture in textureRect is stored a quarter turn counter-clockwise (its +x along the texture's +y,
+    // its +y along −x), as atlases store turned regions; particles show it upright.
+    bool textureTurned = false;
 };
 
 class ParticleEffect : public Copyable<ParticleEffect> {
 public:
     ParticleEffect() = default;
     explicit ParticleEffect(const ParticleSettings& settings) : settings_(settings) {}
-    // A copy (World::instantiate) takes the settings, no particle and no playback: it plays on its first
-    // enabling when playOnAwake says so.
-    ParticleEffect(const ParticleEffect& other) : Copyable(other), settings_(other.settings_) {}
+    // A copy (World::instantiate) takes the settings and the material, no particle and no playback: it
+    // plays on its first enabling when playOnAwake says so.
+    ParticleEffect(const ParticleEffect& other)
+        : Copyable(other), material(other.material), settings_(other.settings_) {}
 
     // Changes take effect from the next step; a larger maxParticles reserves at the next play().
     ParticleSettings& settings() { return settings_; }
