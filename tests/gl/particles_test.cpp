@@ -1,6 +1,7 @@
 // Drawing particle effects: a burst shows where its particles are and nowhere else, in their colour times
-// the material's texture; particles fade with their alpha over life; quads face the camera; particles and
-// effects sort back to front, effects among transparent meshes.
+// the material's texture (the part its settings name, turned back when stored turned); particles fade with
+// their alpha over life; quads face the camera; particles and effects sort back to front, effects among
+// transparent meshes.
 #include "platform/engine/Object.h"
 #include "platform/engine/Particles.h"
 #include "support/GlContext.h"
@@ -57,6 +58,45 @@ TEST_F(GlParticles, ABurstShowsWhereItsParticlesAreAndNothingElsewhere) {
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(near(pixelAt(p.at), p.expected)) << "at " << p.at.x << ", " << p.at.y;
+}
+
+TEST_F(GlParticles, AParticleShowsItsTextureRectUprightWhenStoredTurned) {
+    const Color background{0.1f, 0.1f, 0.3f, 1};
+    orthoCamera(world(), background);
+    // Texels from the bottom row up: red, green / blue, white.
+    auto& page = world().createAsset<engine::Texture2D>(2, 2, "page");
+    page.setPixel(0, 0, {255, 0, 0, 255});
+    page.setPixel(1, 0, {0, 255, 0, 255});
+    page.setPixel(0, 1, {0, 0, 255, 255});
+    page.setPixel(1, 1, {255, 255, 255, 255});
+    page.filterMode = engine::FilterMode::Point;
+    page.apply();
+    engine::Material& m = material(world(), "qz2D/Alpha Blended", Color::white(), &page);
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+
+    struct Case {
+        const char* what;
+        engine::Rect rect;
+        bool turned;
+        Color lowerLeft, upperLeft, lowerRight; // quarters of the particle as shown
+    } cases[] = {
+        {"whole page", {0, 0, 1, 1}, false, red, blue, green},
+        {"whole page turned", {0, 0, 1, 1}, true, green, red, white},
+        {"right column", {0.5f, 0, 0.5f, 1}, false, green, white, green},
+        {"bottom row turned", {0, 0, 1, 0.5f}, true, green, red, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& fx = burst(world(), {0, 0, 0}, Color::white(), 1, 1);
+        fx.material = &m;
+        fx.settings().textureRect = c.rect;
+        fx.settings().textureTurned = c.turned;
+        frame();
+        EXPECT_TRUE(near(pixelAt({-0.25f, -0.25f}), c.lowerLeft));
+        EXPECT_TRUE(near(pixelAt({-0.25f, 0.25f}), c.upperLeft));
+        EXPECT_TRUE(near(pixelAt({0.25f, -0.25f}), c.lowerRight));
+        world().destroyImmediate(fx.object());
+    }
 }
 
 TEST_F(GlParticles, ParticlesFadeWithTheirAlphaOverLife) {
