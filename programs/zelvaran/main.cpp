@@ -1,6 +1,5 @@
 // zelvaran — the game on the desktop. See platform/desktop/CommandLine.h for the options and
 // platform/desktop/Program.h for the loop; this file only wires them to the game.
-#include "framework/anim/ClipFolder.h"
 #include "framework/render/qzParticleSprite.h"
 #include "platform/desktop/AssetsFolder.h"
 #include "platform/desktop/CommandLine.h"
@@ -32,9 +31,6 @@ int main(int argc, char** argv) {
         const std::filesystem::path sounds = assets / "sound";
         const int clips = engine::registerSoundFolder(world, sounds);
         engine::log::info("zelvaran: " + std::to_string(clips) + " sounds from " + sounds.string());
-        // Clips resolve their frames through the atlases, so they come after them.
-        const int clipCount = qz2D::registerClipFolder(world, assets / qz2D::kClipFolder);
-        engine::log::info("zelvaran: " + std::to_string(clipCount) + " clips");
         screens(world, o);
     };
     game.registerComponents = qz2D::registerParticleSprite; // the effects draw fx atlas sprites
