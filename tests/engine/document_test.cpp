@@ -221,7 +221,8 @@ TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {
                                          "burstCount": 12, "maxParticles": 40, "gravity": [0, -100, 0],
                                          "birthTint": [1, 1, 1, 0.5], "deathTint": [1, 0, 0, 0],
                                          "endSizeScale": 0.25, "textureRect": [0.5, 0.25, 0.125, 0.0625],
-                                         "textureTurned": true, "material": "mat/sparks"}]}]})"))
+                                         "textureTurned": true, "destroyWhenDone": true,
+                                         "material": "mat/sparks"}]}]})"))
         << error;
     ASSERT_TRUE(world.loadScreenNow("kit"));
 
@@ -261,6 +262,7 @@ TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {
     EXPECT_EQ(ps.endSizeScale, 0.25f);
     EXPECT_EQ(ps.textureRect, (Rect{0.5f, 0.25f, 0.125f, 0.0625f}));
     EXPECT_TRUE(ps.textureTurned);
+    EXPECT_TRUE(ps.destroyWhenDone);
     EXPECT_EQ(sparks->material.get(), &sparkMaterial);
     // An instance of the object keeps the material with the settings.
     Object* copy = world.instantiate(*world.find("Sparks"));

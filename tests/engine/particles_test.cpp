@@ -69,6 +69,37 @@ TEST(ParticleEffect, AliveUntilTheLastParticleDies) {
     }
 }
 
+TEST(ParticleEffect, DestroyWhenDoneRemovesTheObjectOnceItHasPlayedAndDied) {
+    struct Case {
+        const char* name;
+        bool destroyWhenDone, playOnAwake, looping;
+        bool existsAt11, existsAt13; // the last particles die at frame 12 (see above)
+    };
+    const Case cases[] = {
+        {"one shot", true, true, false, true, false},
+        {"kept", false, true, false, true, true},
+        {"never played", true, false, false, true, true},
+        {"looping never dies", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TestWorld t(kStep);
+        ParticleSettings settings = shortBurst();
+        settings.destroyWhenDone = c.destroyWhenDone;
+        settings.playOnAwake = c.playOnAwake;
+        settings.looping = c.looping;
+        Object& o = t.world().createObject("fx");
+        o.addComponent<ParticleEffect>(settings);
+        Object& child = t.world().createObject("child", &o.transform());
+        const Ref<Object> root(&o), below(&child);
+        t.step(11);
+        EXPECT_EQ(root.alive(), c.existsAt11);
+        t.step(2);
+        EXPECT_EQ(root.alive(), c.existsAt13);
+        EXPECT_EQ(below.alive(), c.existsAt13) << "children go with it";
+    }
+}
+
 TEST(ParticleEffect, NeverMoreThanMaxParticles) {
     struct Case {
         int burst;

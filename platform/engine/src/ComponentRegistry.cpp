@@ -92,6 +92,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("endSizeScale", settings, &PS::endSizeScale)
         .field("textureRect", settings, &PS::textureRect)
         .field("textureTurned", settings, &PS::textureTurned)
+        .field("destroyWhenDone", settings, &PS::destroyWhenDone)
         .resource("material", &ParticleEffect::material);
 }
 

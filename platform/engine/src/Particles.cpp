@@ -29,6 +29,7 @@ void ParticleEffect::play() {
     time_ = 0;
     emitDebt_ = 0;
     emitting_ = true;
+    played_ = true;
     emit(settings_.burstCount);
 }
 
@@ -97,8 +98,11 @@ void ParticleEffect::Update() {
         age(p, dt);
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
-    if (!emitting_)
+    if (!emitting_) {
+        if (played_ && particles_.empty() && settings_.destroyWhenDone && !object().isDestroying())
+            world().destroy(object());
         return;
+    }
     // Only the part of this frame that lies inside the cycle emits; a looping effect goes on at once.
     float duration = std::max(settings_.duration, 0.0f);
     float before = time_;

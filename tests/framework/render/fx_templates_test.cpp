@@ -1,6 +1,7 @@
 // The game's particle effects as template documents: each loads through the document library with the
 // engine's and the framework's components, instantiates, draws its fx atlas sprites through a shared
-// material, bursts at once and dies out when its settings say; qzParticleSprite's failures.
+// material, bursts at once, dies out when its settings say and then removes itself; qzParticleSprite's
+// failures.
 #include "framework/render/qzParticleSprite.h"
 #include "framework/render/qzTextureInfo.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/testkit/TestKit.h"
 #include "support/BuiltAtlases.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -41,6 +43,12 @@ protected:
     static std::vector<engine::ParticleEffect*> effects(const engine::Object& o) {
         return o.getComponentsInChildren<engine::ParticleEffect>(true);
     }
+    // When a one-shot effect stops being alive, in seconds after it starts playing: it emits for its
+    // duration, and its last particles live their lifetime.
+    static float lastDeath(const engine::ParticleEffect& e) {
+        const engine::ParticleSettings& s = e.settings();
+        return s.emissionRate > 0 ? s.duration + s.startLifetime : std::max(s.duration, s.startLifetime);
+    }
     static bool anyAlive(const engine::Object& o) {
         for (const engine::ParticleEffect* e : effects(o))
             if (e->isAlive())
@@ -63,7 +71,7 @@ TEST_F(FxTemplatesTest, EveryEffectLoadsBurstsWithItsSpritesAndDiesOut) {
     };
     const std::vector<Case> cases{
         {"fx/menu_fx", {"spark", "ring", "dot"}, {0, 0, 0}, 0.45, 0.6},
-        {"fx/result_fx", {"glow", "star", "confetti"}, {0, 40, 350}, 1.7, 1.9},
+        {"fx/result_fx", {"confetti", "glow", "star"}, {0, 40, 350}, 1.7, 1.9},
         {"fx/resultfail_fx", {"smoke", "drop", "shard"}, {0, 40, 350}, 2.3, 2.5},
         {"fx/fx_jumsu", {"jumsu_plus", "jumsu_0", "dot"}, {0, 0, 0}, 0.75, 0.9},
     };
@@ -109,14 +117,19 @@ TEST_F(FxTemplatesTest, EveryEffectLoadsBurstsWithItsSpritesAndDiesOut) {
         for (const engine::ParticleEffect* e : all)
             EXPECT_FALSE(e->particles().empty()) << "a burst at once";
 
+        // The root cleans up the whole effect, so it is the last to die.
+        EXPECT_TRUE(all[0]->settings().destroyWhenDone);
+        for (const engine::ParticleEffect* e : all)
+            EXPECT_LE(lastDeath(*e), lastDeath(*all[0])) << e->object().name() << " outlives the root";
+
+        const engine::Ref<engine::Object> alive(fx);
         t.stepSeconds(c.stillAlive);
+        ASSERT_TRUE(alive.alive());
         EXPECT_TRUE(anyAlive(*fx)) << "still showing after " << c.stillAlive << " s";
         t.stepSeconds(c.deadBy - c.stillAlive);
-        for (const engine::ParticleEffect* e : all) {
-            EXPECT_FALSE(e->isAlive()) << "over after " << c.deadBy << " s";
-            EXPECT_TRUE(e->particles().empty());
-        }
-        t.world().destroyImmediate(*fx);
+        EXPECT_FALSE(alive.alive()) << "gone after " << c.deadBy << " s";
+        if (alive.alive())
+            t.world().destroyImmediate(*fx);
     }
     for (const engine::LogLine& line : engine::log::captured())
         ADD_FAILURE() << "logged: " << line.text;

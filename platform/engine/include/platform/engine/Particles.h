@@ -64,6 +64,9 @@ struct ParticleSettings {
     // The picture in textureRect is stored a quarter turn counter-clockwise (its +x along the texture's +y,
     // its +y along −x), as atlases store turned regions; particles show it upright.
     bool textureTurned = false;
+    // Once it has played and is no longer alive, the effect destroys its object (and so its children): a
+    // one-shot effect cleans up after itself.
+    bool destroyWhenDone = false;
 };
 
 class ParticleEffect : public Copyable<ParticleEffect> {
@@ -114,6 +117,7 @@ private:
     float time_ = 0;                  // seconds into the current cycle
     float emitDebt_ = 0;              // fractional particles owed to the emission rate
     bool emitting_ = false;
+    bool played_ = false; // play() ran at least once
     bool awoken_ = false;
 };
 
