@@ -2,6 +2,7 @@
 // table, the template, and the instance registry.
 #include "app/Global.h"
 #include "app/MainData.h"
+#include "framework/render/qzParticleSprite.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/testkit/TempDir.h"
@@ -239,6 +240,7 @@ TEST(MainDataTest, TheTemplateMakesTheApplicationObject) {
     MainDataFixture f;
     engine::ComponentRegistry registry;
     engine::registerEngineComponents(registry);
+    qz2D::registerParticleSprite(registry); // the effects' templates draw atlas sprites
     app::registerComponents(registry);
     engine::DocumentLibrary documents(f.world(), registry);
     std::string error;
