@@ -750,6 +750,12 @@ void qzLayer::UpdateSprites() {
 
 // ---- lifecycle
 
+void qzLayer::OnCreate() {
+    if (qz2DRenderer* r = renderer.get(); r && std::find(r->layerList.begin(), r->layerList.end(),
+                                                         engine::Ref<qzLayer>(*this)) == r->layerList.end())
+        r->InsertLayer(int(r->layerList.size()), *this);
+}
+
 void qzLayer::OnEnable() {
     // The meshes exist while the layer is enabled: coming back, it takes its sprites again.
     GenerateMeshes();

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace desktop {
@@ -145,10 +146,23 @@ private:
 } // namespace
 
 Game demoGame(std::filesystem::path assetsDir) {
-    return {[](engine::World& world, const Options&) { registerDemoScreen(world); },
-            std::string(kDemoScreen),
-            std::move(assetsDir),
-            {}};
+    Game game;
+    game.setup = [](engine::World& world, const Options&) { registerDemoScreen(world); };
+    game.firstScreen = std::string(kDemoScreen);
+    game.assetsDir = std::move(assetsDir);
+    return game;
+}
+
+// The assets folder, or the source one while watching it (see Game::documentsSourceDir).
+static std::filesystem::path documentsFolder(const Options& options, const Game& game,
+                                             const std::filesystem::path& assetsDir) {
+    std::error_code ec;
+    if (options.watch && options.assetsDir.empty() && !game.documentsSourceDir.empty() &&
+        std::filesystem::is_directory(game.documentsSourceDir, ec)) {
+        engine::log::info("zelvaran: watching the documents in " + game.documentsSourceDir.string());
+        return game.documentsSourceDir;
+    }
+    return assetsDir;
 }
 
 int runProgram(const Options& options, const Game& game) {
@@ -215,7 +229,7 @@ int play(const Options& options, const Game& game) {
         if (game.registerComponents)
             game.registerComponents(s.registry);
         s.documents = std::make_unique<engine::DocumentLibrary>(world, s.registry);
-        if (!s.documents->addFolder(assetsDir, error)) {
+        if (!s.documents->addFolder(documentsFolder(options, game, assetsDir), error)) {
             fail(error);
             return 1;
         }

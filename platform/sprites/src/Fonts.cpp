@@ -1,6 +1,7 @@
 // Fonts.cpp — baked font files and their textures into the world's resources.
 #include "platform/sprites/Fonts.h"
 
+#include "AssetFiles.h"
 #include "framework/text/BitmapFontFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Png.h"
@@ -15,36 +16,8 @@
 
 namespace sprites {
 
-namespace {
-
-// The PNG as a texture named `name`, rows turned bottom up as textures hold them; none when unreadable.
-std::unique_ptr<engine::Texture2D> readTexture(const std::filesystem::path& file, const std::string& name) {
-    const std::optional<engine::Image> image = engine::readPng(file);
-    if (!image)
-        return nullptr;
-    auto texture = std::make_unique<engine::Texture2D>(image->width, image->height, name);
-    const auto rows = std::span<const engine::Color32>(image->pixels);
-    for (int y = 0; y < image->height; ++y)
-        texture->setPixels(
-            0, image->height - 1 - y, image->width, 1,
-            rows.subspan(std::size_t(y) * std::size_t(image->width), std::size_t(image->width)));
-    texture->apply();
-    return texture;
-}
-
-} // namespace
-
 int registerBitmapFonts(engine::World& world, const std::filesystem::path& folder, std::string_view prefix) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        engine::log::error("sprites: no font folder " + folder.string());
-        return 0;
-    }
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = jsonFilesIn(folder, "font");
 
     int registered = 0;
     const qz2D::AssetResolver resolver = qz2D::assetResolverWithFonts(world);
@@ -52,7 +25,7 @@ int registerBitmapFonts(engine::World& world, const std::filesystem::path& folde
         const std::string path = std::string(prefix) + "/" + file.stem().string();
         std::filesystem::path png = file;
         png.replace_extension(".png");
-        std::unique_ptr<engine::Texture2D> texture = readTexture(png, path + "/texture");
+        std::unique_ptr<engine::Texture2D> texture = readPngTexture(png, path + "/texture");
         if (!texture) {
             engine::log::error("sprites: " + png.string() + " is missing or not a PNG; font " + path +
                                " left out");

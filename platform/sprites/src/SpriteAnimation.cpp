@@ -8,6 +8,8 @@
 #include "platform/engine/World.h"
 #include "platform/sprites/Sprite.h"
 
+#include <algorithm>
+
 namespace sprites {
 
 namespace {
@@ -45,6 +47,12 @@ void SpriteAnimation::OnCreate() {
     else
         addPlayer<qz2D::qz3DSpriteAnimation>(*this, player_.value);
     applySpeed();
+}
+
+void SpriteAnimation::clip(engine::Ref<qz2D::qzSpriteAnimationClip> value) {
+    defaultClip = value;
+    if (value && std::find(clips.begin(), clips.end(), value) == clips.end())
+        clips.push_back(value);
 }
 
 void SpriteAnimation::play(std::string_view clip) {

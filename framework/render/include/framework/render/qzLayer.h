@@ -33,6 +33,7 @@
 
 namespace qz2D {
 
+class qz2DRenderer;
 class qzLayeredSprite;
 class qzMesh;
 
@@ -119,7 +120,12 @@ public:
     // First drawn to last drawn; a mesh destroyed from outside stays as a dead entry until the next update.
     std::vector<engine::Ref<qzMesh>> meshList;
 
+    // The renderer a layer made from a document joins (appended to its list) when created; none leaves
+    // the listing to whoever made the layer (qz2DRenderer::CreateLayer, InsertLayer).
+    engine::Ref<qz2DRenderer> renderer;
+
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -45,6 +45,9 @@ struct Game {
     std::function<void(engine::World&, const Options&)> setup;
     std::string firstScreen;
     std::filesystem::path assetsDir; // where relative sound files and the documents are read
+    // Where the documents are authored (the source tree's assets folder): with --watch and without
+    // --assets-dir, the documents are read and watched there when it exists, so edits show at once.
+    std::filesystem::path documentsSourceDir;
     // Adds the game's components to the registry documents are read with (the engine's are there already).
     std::function<void(engine::ComponentRegistry&)> registerComponents;
 };

@@ -72,7 +72,7 @@ template <class M> constexpr FieldKind fieldKindOf() {
         return FieldKind::Int;
     else if constexpr (std::is_floating_point_v<M>)
         return FieldKind::Float;
-    else if constexpr (std::is_same_v<M, std::string>)
+    else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, std::string_view>)
         return FieldKind::String;
     else if constexpr (std::is_same_v<M, Vec2>)
         return FieldKind::Vec2;
@@ -93,9 +93,15 @@ template <class M> M fieldValueAs(const FieldValue& v) {
         return static_cast<M>(std::get<std::int64_t>(v));
     else if constexpr (std::is_floating_point_v<M>)
         return static_cast<M>(std::get<float>(v));
+    else if constexpr (std::is_same_v<M, std::string_view>)
+        return std::string_view(std::get<std::string>(v)); // lives as long as the value
     else
         return std::get<M>(v);
 }
+// The asset type a resource setter takes, as Ref<R> or R*.
+template <class P> struct ResourceOf;
+template <class R> struct ResourceOf<Ref<R>> { using type = R; };
+template <class R> struct ResourceOf<R*> { using type = R; };
 // The target of a reference: the object itself, or its first U.
 template <class U> U* referenceTarget(const FieldValue& v) {
     auto* object = dynamic_cast<Object*>(std::get<EngineObject*>(v));
@@ -112,7 +118,8 @@ public:
     explicit ComponentType(ComponentInfo& info) : info_(&info) {}
 
     // A plain member of a field kind.
-    template <class M> ComponentType& field(std::string name, M T::*member) {
+    template <class M>
+    requires(!std::is_function_v<M>) ComponentType& field(std::string name, M T::*member) {
         add(std::move(name), detail::fieldKindOf<M>(), [member](T& c, const FieldValue& v) {
             c.*member = detail::fieldValueAs<M>(v);
             return true;
@@ -120,8 +127,9 @@ public:
         noteRange<M>();
         return *this;
     }
-    // A setter, for state the component keeps private.
-    template <class A> ComponentType& field(std::string name, void (T::*setter)(A)) {
+    // A setter, for state the component keeps private (one of T or of a base of T).
+    template <class B, class A>
+    requires std::derived_from<T, B> ComponentType& field(std::string name, void (B::*setter)(A)) {
         using M = std::remove_cvref_t<A>;
         add(std::move(name), detail::fieldKindOf<M>(), [setter](T& c, const FieldValue& v) {
             (c.*setter)(detail::fieldValueAs<M>(v));
@@ -151,6 +159,19 @@ public:
             info_->fields.back().enumNames.emplace_back(text, static_cast<std::int64_t>(value));
         return *this;
     }
+    // An enum by a setter.
+    template <class B, class E>
+    requires std::derived_from<T, B> && std::is_enum_v<E> ComponentType&
+    enumField(std::string name, void (B::*setter)(E),
+              std::initializer_list<std::pair<const char*, E>> names) {
+        add(std::move(name), FieldKind::Enum, [setter](T& c, const FieldValue& v) {
+            (c.*setter)(static_cast<E>(std::get<std::int64_t>(v)));
+            return true;
+        });
+        for (const auto& [text, value] : names)
+            info_->fields.back().enumNames.emplace_back(text, static_cast<std::int64_t>(value));
+        return *this;
+    }
     // A reference to another object of the document, by its path there.
     template <class U> ComponentType& reference(std::string name, Ref<U> T::*member) {
         return add(std::move(name), FieldKind::Reference, [member](T& c, const FieldValue& v) {
@@ -166,10 +187,13 @@ public:
             return c.*member || std::get<EngineObject*>(v) == nullptr;
         });
     }
-    template <class R> ComponentType& resource(std::string name, void (T::*setter)(Ref<R>)) {
+    // A resource by a setter taking a Ref or a plain pointer.
+    template <class B, class P>
+    requires std::derived_from<T, B> ComponentType& resource(std::string name, void (B::*setter)(P)) {
+        using R = typename detail::ResourceOf<std::remove_cvref_t<P>>::type;
         return add(std::move(name), FieldKind::Resource, [setter](T& c, const FieldValue& v) {
             auto* target = dynamic_cast<R*>(std::get<EngineObject*>(v));
-            (c.*setter)(Ref<R>(target));
+            (c.*setter)(std::remove_cvref_t<P>(target));
             return target != nullptr || std::get<EngineObject*>(v) == nullptr;
         });
     }

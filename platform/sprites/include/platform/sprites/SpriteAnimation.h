@@ -27,6 +27,8 @@ public:
     std::vector<engine::Ref<qz2D::qzSpriteAnimationClip>> clips;
     engine::Ref<qz2D::qzSpriteAnimationClip> defaultClip;
     bool playAutomatically = false;
+    // Makes `value` the default clip and lists it among the clips (once).
+    void clip(engine::Ref<qz2D::qzSpriteAnimationClip> value);
 
     // ---- playback
     // The clip of that name from its start; an unknown name does nothing.

@@ -1,0 +1,43 @@
+// AssetFiles.cpp — PNG rows into a texture, and the listing of a built folder.
+#include "AssetFiles.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Png.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <system_error>
+
+namespace sprites {
+
+std::unique_ptr<engine::Texture2D> readPngTexture(const std::filesystem::path& file,
+                                                  const std::string& name) {
+    const std::optional<engine::Image> image = engine::readPng(file);
+    if (!image)
+        return nullptr;
+    auto texture = std::make_unique<engine::Texture2D>(image->width, image->height, name);
+    const auto rows = std::span<const engine::Color32>(image->pixels);
+    for (int y = 0; y < image->height; ++y)
+        texture->setPixels(
+            0, image->height - 1 - y, image->width, 1,
+            rows.subspan(std::size_t(y) * std::size_t(image->width), std::size_t(image->width)));
+    texture->apply();
+    return texture;
+}
+
+std::vector<std::filesystem::path> jsonFilesIn(const std::filesystem::path& folder, const char* what) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        engine::log::error(std::string("sprites: no ") + what + " folder " + folder.string());
+        return files;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace sprites

@@ -1,0 +1,45 @@
+// Content.cpp — the built assets as resources and the components documents may hold.
+#include "programs/zelvaran/Content.h"
+
+#include "framework/render/RenderComponents.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/sprites/Atlases.h"
+#include "platform/sprites/Clips.h"
+#include "platform/sprites/Fonts.h"
+#include "platform/sprites/SpriteComponents.h"
+#include "programs/zelvaran/GalleryComponents.h"
+
+#include <string>
+
+namespace zelvaran {
+
+namespace {
+
+void logCount(int count, std::string_view what, const std::filesystem::path& folder) {
+    engine::log::info("zelvaran: " + std::to_string(count) + " " + std::string(what) + " from " +
+                      folder.string());
+}
+
+} // namespace
+
+void registerContent(engine::World& world, const std::filesystem::path& assets) {
+    // Atlases first: the clips name their frames.
+    const std::filesystem::path atlases = assets / sprites::kAtlasFolder;
+    logCount(sprites::registerAtlases(world, atlases), "atlases", atlases);
+    const std::filesystem::path fonts = assets / sprites::kFontFolder;
+    logCount(sprites::registerBitmapFonts(world, fonts), "bitmap fonts", fonts);
+    const std::filesystem::path sounds = assets / "sound";
+    logCount(engine::registerSoundFolder(world, sounds), "sounds", sounds);
+    const std::filesystem::path clips = assets / kGalleryFolder;
+    logCount(sprites::registerClips(world, clips, kGalleryFolder), "clips", clips);
+}
+
+void registerContentComponents(engine::ComponentRegistry& registry) {
+    qz2D::registerRenderComponents(registry);
+    sprites::registerComponents(registry);
+    registerGalleryComponents(registry);
+}
+
+} // namespace zelvaran
