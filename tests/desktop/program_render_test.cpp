@@ -5,6 +5,7 @@
 #include "platform/engine/Png.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/testkit/TempDir.h"
+#include "support/ZelvaranRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,20 +23,12 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 using engine::testkit::TempDir;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace zel::test;
 
 void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -48,71 +41,6 @@ std::vector<std::string> lines(const std::string& text) {
         if (!line.empty())
             out.push_back(line);
     return out;
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// The variables every run gets; a value of none removes the variable.
-using EnvChanges = std::map<std::string, std::optional<std::string>>;
-const EnvChanges kOffscreen{{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
-
-// In sanitizer builds the program runs without leak checks: Mesa's drivers leak at exit and are unloaded
-// before LeakSanitizer looks, so their reports cannot be suppressed by name. Our own code's leaks are the
-// in-process tests' to catch.
-std::string sanitizerOptions() {
-    const char* given = std::getenv("ASAN_OPTIONS");
-    return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
-}
-
-// Runs the binary with `args`, the environment changed by `env`, and waits for it.
-Outcome runZelvaran(const TempDir& dir, const std::vector<std::string>& args,
-                    const EnvChanges& env = kOffscreen) {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        if (!env.count(name))
-            envText.push_back(entry);
-    }
-    for (const auto& [name, value] : env)
-        if (value)
-            envText.push_back(name + "=" + *value);
-    std::erase_if(envText, [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
-    envText.push_back("ASAN_OPTIONS=" + sanitizerOptions());
-    std::vector<char*> envp;
-    for (std::string& e : envText)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argText{ZELVARAN_BINARY};
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argText)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome result;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        result.err = std::string("cannot start the program: ") + std::strerror(rc);
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outFile);
-    result.err = readFile(errFile);
-    return result;
 }
 
 std::vector<std::string> baseArgs(const TempDir& dir) {
