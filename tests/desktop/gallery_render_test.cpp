@@ -226,4 +226,26 @@ TEST_F(Gallery, TheSkeletonAnimatesWhileTheRestStandsStill) {
     EXPECT_EQ(differing("Layer/Panel", "BorderedSprite"), 0);
 }
 
+// --watch reads the documents where they are authored, unless an assets folder is named.
+TEST(GalleryWatch, WatchingReadsTheSourceDocuments) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fromSource;
+    };
+    const Case cases[] = {
+        {{"--watch"}, true}, {{"--watch", "--assets-dir", ZEL_ASSETS_DIR}, false}, {{}, false}};
+    const std::string watching = std::string("watching the documents in ") + ZEL_SOURCE_ASSETS_DIR;
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args{
+            "--data-dir", (dir / "data").string(),   "--screen", "gallery", "--frames", "3",
+            "--log",      (dir / "run.log").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.empty() ? "plain" : c.args.size() == 1 ? "--watch" : "--watch --assets-dir");
+        Outcome r = runZelvaran(dir, args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(dir / "run.log").find(watching) != std::string::npos, c.fromSource);
+    }
+}
+
 } // namespace
