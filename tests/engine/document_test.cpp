@@ -48,6 +48,19 @@ private:
     int mp_ = 0;
 };
 
+// A package-style component: private state behind setters of a base class, a name taken as a view, an
+// enum setter and a resource by plain pointer.
+class Plate : public Component {
+public:
+    void label(std::string_view text) { label_ = text; }
+    void mood(Mood value) { mood_ = value; }
+    void mesh(Mesh* value) { mesh_ = value; }
+    std::string label_;
+    Mood mood_ = Mood::Calm;
+    Mesh* mesh_ = nullptr;
+};
+class WidePlate : public Copyable<WidePlate, Plate> {};
+
 void registerTestComponents(ComponentRegistry& r) {
     registerEngineComponents(r);
     r.add<Runner>("Runner")
@@ -62,6 +75,10 @@ void registerTestComponents(ComponentRegistry& r) {
         .enumField("mood", &Runner::mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}})
         .reference("target", &Runner::target)
         .reference("camera", &Runner::camera);
+    r.add<WidePlate>("WidePlate")
+        .field("label", &Plate::label)
+        .enumField("mood", &Plate::mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}})
+        .resource("mesh", &Plate::mesh);
 }
 
 const char* kBadge = R"({"root": {"name": "Badge", "tag": "Badge", "layer": 3,
@@ -202,6 +219,30 @@ TEST_F(Documents, TemplatesInstanceByPathAndInOtherTemplates) {
     for (const Transform* t : mark.transform().children())
         kids.push_back(t->object().name());
     EXPECT_EQ(kids, (std::vector<std::string>{"Icon", "Extra"}));
+}
+
+TEST_F(Documents, SettersOfABaseTakeViewsEnumsAndPlainResourcePointers) {
+    Mesh& quad = static_cast<Mesh&>(world.addResource("mesh/quad", std::make_unique<Mesh>("quad")));
+    ASSERT_TRUE(add(DocumentKind::Screen, "plates", R"({"objects": [
+      {"name": "A", "components": [{"type": "WidePlate", "label": "Start", "mood": "Angry", "mesh": "mesh/quad"}]}]})"))
+        << error;
+    ASSERT_TRUE(world.loadScreenNow("plates"));
+    auto* a = world.find("A")->getComponent<WidePlate>();
+    EXPECT_EQ(a->label_, "Start");
+    EXPECT_EQ(a->mood_, Mood::Angry);
+    EXPECT_EQ(a->mesh_, &quad);
+
+    // The setter's enum takes only its names, and a resource of another type is refused by the field.
+    EXPECT_FALSE(add(DocumentKind::Screen, "bad", R"({"objects": [
+      {"name": "A", "components": [{"type": "WidePlate", "mood": "Sleepy"}]}]})"));
+    EXPECT_NE(error.find("WidePlate.mood"), std::string::npos) << error;
+    world.addResource("sound/ok", std::make_unique<AudioClip>("ok", 0.5f));
+    ASSERT_TRUE(add(DocumentKind::Screen, "wrong", R"({"objects": [
+      {"name": "A", "components": [{"type": "WidePlate", "mesh": "sound/ok"}]}]})"))
+        << error;
+    ASSERT_TRUE(world.loadScreenNow("wrong"));
+    EXPECT_EQ(world.find("A")->getComponent<WidePlate>()->mesh_, nullptr);
+    EXPECT_TRUE(kit.loggedProblem("WidePlate.mesh"));
 }
 
 TEST_F(Documents, EngineComponentsTakeSettersEnumsAndResourcesByPath) {
