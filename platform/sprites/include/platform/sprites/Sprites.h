@@ -8,7 +8,8 @@
 //   ClippingPlane    a rectangle that clips what is added to it (ClippingPlane.h)
 // and, for all of them, the placement (in the layer above, or stand-alone in a perspective world) and
 // hiding (Element.h); every text sprite of a world (TextSprites.h); the baked bitmap fonts as resources
-// "font/<name>" (Fonts.h). Atlases and bitmap fonts are the framework's (qz2D::qzAtlas, qz2D::qzBitmapFont).
+// "font/<name>" (Fonts.h), the packed atlases as "atlas/<atlas>" (Atlases.h) and clip files (Clips.h); the
+// components' fields for screen documents (SpriteComponents.h). Atlases and bitmap fonts are the framework's (qz2D::qzAtlas, qz2D::qzBitmapFont).
 //
 // Ownership: each component adds its framework parts to its own object at creation; the object owns them
 // and they go with it. Assets (atlases, regions, fonts, clips) are referred to, never owned: the world
@@ -18,11 +19,14 @@
 // log one line each and leave things as they were. Nothing here throws; main thread only.
 #pragma once
 
+#include "platform/sprites/Atlases.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/ClippingPlane.h"
+#include "platform/sprites/Clips.h"
 #include "platform/sprites/Element.h"
 #include "platform/sprites/Fonts.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/SpriteAnimation.h"
+#include "platform/sprites/SpriteComponents.h"
 #include "platform/sprites/TextSprite.h"
 #include "platform/sprites/TextSprites.h"
