@@ -2,11 +2,11 @@
 // table, the template, and the instance registry.
 #include "app/Global.h"
 #include "app/MainData.h"
-#include "framework/render/qzParticleSprite.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/sprites/TextSprite.h"
+#include "programs/zelvaran/Content.h"
 #include "support/LoopbackServer.h"
 #include "support/MainDataFixture.h"
 
@@ -239,9 +239,9 @@ TEST(MainDataTest, QuitClosesTheServerConnectionAndTheObject) {
 TEST(MainDataTest, TheTemplateMakesTheApplicationObject) {
     MainDataFixture f;
     engine::ComponentRegistry registry;
+    // The program's registry: the source folder holds every document the program reads.
     engine::registerEngineComponents(registry);
-    qz2D::registerParticleSprite(registry); // the effects' templates draw atlas sprites
-    app::registerComponents(registry);
+    zelvaran::registerContentComponents(registry);
     engine::DocumentLibrary documents(f.world(), registry);
     std::string error;
     ASSERT_TRUE(documents.addFolder(ZEL_ASSETS_SOURCE_DIR, error)) << error;

@@ -81,7 +81,7 @@ TEST_F(GalleryDocument, LoadsAndBuildsWithoutAProblem) {
     auto* skeleton = component<sprites::SpriteAnimation>("Skeleton");
     auto* clip = component<sprites::ClippingPlane>("Clip");
     ASSERT_TRUE(skeleton && clip);
-    EXPECT_TRUE(skeleton->isPlaying("skell_idle"));
+    EXPECT_TRUE(skeleton->isPlaying("idle"));
     EXPECT_NE(clip->clipping(), nullptr);
     EXPECT_GT(clip->width(), 0);
 
@@ -97,7 +97,7 @@ TEST_F(GalleryDocument, LoadsAndBuildsWithoutAProblem) {
 
 TEST_F(GalleryDocument, TheBuildCopiesEveryDocumentAsAuthored) {
     int compared = 0;
-    for (const char* folder : {"screens", "templates", "gallery"}) {
+    for (const char* folder : {"screens", "templates"}) {
         std::error_code ec;
         if (!fs::is_directory(kSource / folder, ec))
             continue;

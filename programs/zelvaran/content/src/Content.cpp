@@ -1,12 +1,14 @@
 // Content.cpp — the built assets as resources and the components documents may hold.
 #include "programs/zelvaran/Content.h"
 
+#include "app/MainData.h"
+#include "framework/anim/ClipFolder.h"
 #include "framework/render/RenderComponents.h"
+#include "framework/render/qzParticleSprite.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/sprites/Atlases.h"
-#include "platform/sprites/Clips.h"
 #include "platform/sprites/Fonts.h"
 #include "platform/sprites/SpriteComponents.h"
 #include "programs/zelvaran/GalleryComponents.h"
@@ -32,13 +34,15 @@ void registerContent(engine::World& world, const std::filesystem::path& assets) 
     logCount(sprites::registerBitmapFonts(world, fonts), "bitmap fonts", fonts);
     const std::filesystem::path sounds = assets / "sound";
     logCount(engine::registerSoundFolder(world, sounds), "sounds", sounds);
-    const std::filesystem::path clips = assets / kGalleryFolder;
-    logCount(sprites::registerClips(world, clips, kGalleryFolder), "clips", clips);
+    const std::filesystem::path clips = assets / qz2D::kClipFolder;
+    logCount(qz2D::registerClipFolder(world, clips), "clips", clips);
 }
 
 void registerContentComponents(engine::ComponentRegistry& registry) {
     qz2D::registerRenderComponents(registry);
+    qz2D::registerParticleSprite(registry); // the effects draw fx atlas sprites
     sprites::registerComponents(registry);
+    app::registerComponents(registry);
     registerGalleryComponents(registry);
 }
 

@@ -8,9 +8,9 @@
 //   ClippingPlane    a rectangle that clips what is added to it (ClippingPlane.h)
 // and, for all of them, the placement (in the layer above, or stand-alone in a perspective world) and
 // hiding (Element.h); every text sprite of a world (TextSprites.h); the baked bitmap fonts as resources
-// "font/<name>" (Fonts.h), the packed atlases as "atlas/<atlas>" (Atlases.h) and clip files (Clips.h); the
-// components' fields for screen documents (SpriteComponents.h). Atlases and bitmap fonts are the
-// framework's (qz2D::qzAtlas, qz2D::qzBitmapFont).
+// "font/<name>" (Fonts.h) and the packed atlases as "atlas/<atlas>" (Atlases.h); the components' fields
+// for screen documents (SpriteComponents.h). Atlases and bitmap fonts are the framework's (qz2D::qzAtlas,
+// qz2D::qzBitmapFont).
 //
 // Ownership: each component adds its framework parts to its own object at creation; the object owns them
 // and they go with it. Assets (atlases, regions, fonts, clips) are referred to, never owned: the world
@@ -23,7 +23,6 @@
 #include "platform/sprites/Atlases.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/ClippingPlane.h"
-#include "platform/sprites/Clips.h"
 #include "platform/sprites/Element.h"
 #include "platform/sprites/Fonts.h"
 #include "platform/sprites/Sprite.h"

@@ -2,15 +2,14 @@
 //
 // registerContent gives the world, from a built assets folder (see the asset builders), the packed
 // atlases ("atlas/<atlas>", "atlas/<atlas>/<frame>"), the baked fonts ("font/<name>"), the built sounds
-// ("sound/<name>") and the showcase's animation clips ("gallery/<clip>" from gallery/<clip>.json), logging
-// how many of each it found. registerContentComponents adds every component a screen document may hold
-// beyond the engine's: the 2D framework's renderer and layer, the sprite package's five and the
-// showcase's own (GalleryComponents.h). The program and its tests use the same two, so a document that
-// loads in a test loads in the program.
+// ("sound/<name>") and the animation clips ("clip/<path>", after the atlases their frames live in), logging
+// how many of each it found. registerContentComponents adds every component a screen or template document
+// may hold beyond the engine's: the 2D framework's renderer, layer and particle sprite, the sprite
+// package's five, the application's and the showcase's own (GalleryComponents.h). The program and its tests
+// use the same two, so a document that loads in a test loads in the program.
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 namespace engine {
 class ComponentRegistry;
@@ -18,9 +17,6 @@ class World;
 } // namespace engine
 
 namespace zelvaran {
-
-// The showcase's clip folder inside an assets folder.
-inline constexpr std::string_view kGalleryFolder = "gallery";
 
 void registerContent(engine::World& world, const std::filesystem::path& assets);
 void registerContentComponents(engine::ComponentRegistry& registry);

@@ -1,14 +1,12 @@
-// Atlases and clips as resources: the build's packed atlases register under "atlas/<atlas>" with their
-// pages and frames, at the design scale the art says; a pair with a missing page or a bad file is left out
-// with an error and leaves nothing behind; clip files register by path with the frames they name.
-#include "framework/anim/qzSpriteAnimationClip.h"
+// Atlases as resources: the build's packed atlases register under "atlas/<atlas>" with their pages and
+// frames, at the design scale the art says; a pair with a missing page or a bad file is left out with an
+// error and leaves nothing behind.
 #include "framework/render/qzAtlas.h"
 #include "framework/render/qzTextureInfo.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
 #include "platform/sprites/Atlases.h"
-#include "platform/sprites/Clips.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AssetFoldersTest : public ::testing::Test {
+class AtlasesTest : public ::testing::Test {
 protected:
     static void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
@@ -30,7 +28,7 @@ protected:
     engine::testkit::TempDir dir;
 };
 
-TEST_F(AssetFoldersTest, TheBuiltAtlasesRegisterWithPagesAndFramesByPath) {
+TEST_F(AtlasesTest, TheBuiltAtlasesRegisterWithPagesAndFramesByPath) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(built))
         files += entry.path().extension() == ".json";
@@ -60,7 +58,7 @@ TEST_F(AssetFoldersTest, TheBuiltAtlasesRegisterWithPagesAndFramesByPath) {
     }
 }
 
-TEST_F(AssetFoldersTest, ABrokenAtlasIsLeftOutAndTheRestRegister) {
+TEST_F(AtlasesTest, ABrokenAtlasIsLeftOutAndTheRestRegister) {
     fs::copy_file(built / "title.json", dir / "good.json");
     fs::copy_file(built / "title.png", dir / "good.png");
     fs::copy_file(built / "title.json", dir / "nopage.json");
@@ -78,27 +76,6 @@ TEST_F(AssetFoldersTest, ABrokenAtlasIsLeftOutAndTheRestRegister) {
     t.clearLogs();
     EXPECT_EQ(registerAtlases(world, dir / "missing"), 0);
     EXPECT_TRUE(t.loggedProblem("sprites: no atlas folder"));
-}
-
-TEST_F(AssetFoldersTest, ClipsRegisterByPathWithTheFramesTheyName) {
-    ASSERT_GT(registerAtlases(world, built), 0);
-    fs::copy_file(fs::path(ZEL_SOURCE_ASSETS_DIR) / "gallery/skell_idle.json", dir / "idle.json");
-    write(dir / "broken.json", "{\"kind\": \"qzSpriteAnimationClip\", \"frameRate_\": \"fast\"}");
-
-    EXPECT_EQ(registerClips(world, dir.path(), "clips"), 1);
-    EXPECT_TRUE(t.loggedProblem("broken.json"));
-    EXPECT_EQ(world.findResource("clips/broken"), nullptr);
-    auto* clip = world.load<qz2D::qzSpriteAnimationClip>("clips/idle");
-    ASSERT_NE(clip, nullptr);
-    ASSERT_EQ(clip->frameInfos.size(), 6u);
-    for (std::size_t i = 0; i < clip->frameInfos.size(); ++i)
-        EXPECT_EQ(clip->frameInfos[i].textureInfo.get(),
-                  world.load<qz2D::qzTextureInfo>("atlas/title/skell_idle_0" + std::to_string(i)))
-            << i;
-
-    t.clearLogs();
-    EXPECT_EQ(registerClips(world, dir / "missing", "clips"), 0);
-    EXPECT_TRUE(t.loggedProblem("sprites: no clip folder"));
 }
 
 } // namespace
