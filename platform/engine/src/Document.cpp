@@ -19,8 +19,9 @@ using Json = nlohmann::json;
 struct FieldSpec {
     const FieldInfo* field;
     FieldValue value;
-    int reference = -1; // object index, once resolved
-    std::string target; // reference or resource path as authored
+    int reference = -1;               // object index, once resolved
+    std::string target;               // reference or resource path as authored
+    std::vector<std::string> targets; // a resource list's paths as authored
 };
 
 struct ComponentSpec {
@@ -106,7 +107,7 @@ Color color(const Json& v, const std::string& where) {
 }
 
 FieldSpec fieldValue(const FieldInfo& f, const Json& v, const std::string& where) {
-    FieldSpec out{&f, FieldValue{}, -1, {}};
+    FieldSpec out{&f, FieldValue{}, -1, {}, {}};
     switch (f.kind) {
     case FieldKind::Bool:
         expect(v.is_boolean(), where, "true or false", v);
@@ -171,6 +172,17 @@ FieldSpec fieldValue(const FieldInfo& f, const Json& v, const std::string& where
         expect(v.is_string(), where, "a resource path", v);
         out.value = static_cast<EngineObject*>(nullptr);
         out.target = v.get<std::string>();
+        break;
+    case FieldKind::ResourceList:
+        expect(v.is_array(), where, "an array of resource paths", v);
+        if (f.count != 0 && v.size() != f.count)
+            fault(where,
+                  "expected " + std::to_string(f.count) + " resource paths, got " + std::to_string(v.size()));
+        for (const Json& path : v) {
+            expect(path.is_string(), where, "an array of resource paths", path);
+            out.targets.push_back(path.get<std::string>());
+        }
+        out.value = std::vector<EngineObject*>(v.size(), nullptr);
         break;
     }
     return out;
@@ -437,6 +449,12 @@ Object* Document::build(World& world) const {
         for (std::size_t i = 0; i < specs.size(); ++i)
             for (std::size_t k = 0; k < specs[i].components.size(); ++k)
                 for (const FieldSpec& f : specs[i].components[k].fields) {
+                    const std::string where = file_ + ": " + specs[i].path + ": " +
+                                              specs[i].components[k].type->name + "." + f.field->name;
+                    auto report = [&](const std::string& at, const std::string& target, bool missing) {
+                        log::error(at + ": \"" + target +
+                                   (missing ? "\" is no resource" : "\" is not of the field's type"));
+                    };
                     FieldValue value = f.value;
                     bool missing = false;
                     if (f.reference >= 0) {
@@ -445,12 +463,22 @@ Object* Document::build(World& world) const {
                         EngineObject* resource = world.findResource(f.target);
                         missing = resource == nullptr;
                         value = resource;
+                    } else if (f.field->kind == FieldKind::ResourceList) {
+                        // Each entry on its own: a missing or mistyped one stays none and says which.
+                        std::vector<EngineObject*> list;
+                        for (std::size_t e = 0; e < f.targets.size(); ++e) {
+                            EngineObject* resource = world.findResource(f.targets[e]);
+                            if (!resource || !f.field->accepts(*resource)) {
+                                report(where + "[" + std::to_string(e) + "]", f.targets[e], !resource);
+                                resource = nullptr;
+                            }
+                            list.push_back(resource);
+                        }
+                        value = std::move(list);
                     }
                     const bool fits = f.field->set(*components[i][k], value);
                     if (missing || !fits)
-                        log::error(file_ + ": " + specs[i].path + ": " + specs[i].components[k].type->name +
-                                   "." + f.field->name + ": \"" + f.target +
-                                   (missing ? "\" is no resource" : "\" is not of the field's type"));
+                        report(where, f.target, missing);
                 }
         for (std::size_t i = specs.size(); i-- > 0;)
             if (specs[i].active)

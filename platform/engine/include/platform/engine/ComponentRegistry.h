@@ -10,7 +10,8 @@
 // "type" and "enabled" are keys of every component in a document, not field names. Field kinds: bool, whole
 // numbers (int, unsigned), float, string, Vec2, Vec3, Color, enums by name, references to other objects of
 // the same document (Ref<Object>, or Ref<C> for that object's first C), and resources by path (Ref<R> of an
-// asset registered on the world).
+// asset registered on the world), and lists of resources by path (a JSON array of paths; a std::array
+// member takes exactly its length, a std::vector any).
 //
 // The registry is a plain value: the engine fills one with registerEngineComponents, higher layers (the
 // framework, the sprite package, the game) add theirs with their own register functions; the engine knows
@@ -24,6 +25,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Types.h"
 
+#include <array>
 #include <cassert>
 #include <concepts>
 #include <cstdint>
@@ -41,12 +43,25 @@
 
 namespace engine {
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Rect, Enum, Reference, Resource };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Rect,
+    Enum,
+    Reference,
+    Resource,
+    ResourceList
+};
 
 // A checked value ready to set: Int and Enum carry a whole number, Reference and Resource the target
-// (none for an authored null or a missing resource).
-using FieldValue =
-    std::variant<bool, std::int64_t, float, std::string, Vec2, Vec3, Color, Rect, EngineObject*>;
+// (none for an authored null or a missing resource), ResourceList one target per path.
+using FieldValue = std::variant<bool, std::int64_t, float, std::string, Vec2, Vec3, Color, Rect,
+                                EngineObject*, std::vector<EngineObject*>>;
 
 struct FieldInfo {
     std::string name;
@@ -55,6 +70,9 @@ struct FieldInfo {
     std::int64_t minInt = 0, maxInt = 0;                         // Int only: what the member can hold
     // Sets the value; false when the target does not fit (a referenced object without the component).
     std::function<bool(Component&, const FieldValue&)> set;
+    std::size_t count = 0; // ResourceList: the length a fixed list takes; 0 for any
+    // ResourceList: whether a resource fits an entry.
+    std::function<bool(const EngineObject&)> accepts;
 };
 
 struct ComponentInfo {
@@ -109,6 +127,11 @@ template <class U> U* referenceTarget(const FieldValue& v) {
         return object;
     else
         return object ? object->getComponent<U>() : nullptr;
+}
+// Sets each entry to its target, none where the target is none or of another type.
+template <class R> void assignResources(Ref<R>* out, const std::vector<EngineObject*>& in) {
+    for (std::size_t i = 0; i < in.size(); ++i)
+        out[i] = Ref<R>(dynamic_cast<R*>(in[i]));
 }
 } // namespace detail
 
@@ -198,12 +221,42 @@ public:
         });
     }
 
+    // A fixed list of resources by path: the document names exactly N.
+    template <class R, std::size_t N>
+    ComponentType& resources(std::string name, std::array<Ref<R>, N> T::*member) {
+        return resourceList<R>(std::move(name), N, [member](T& c, const std::vector<EngineObject*>& v) {
+            detail::assignResources((c.*member).data(), v);
+        });
+    }
+    // A growable list of resources by path: the member takes as many as the document names.
+    template <class R> ComponentType& resources(std::string name, std::vector<Ref<R>> T::*member) {
+        return resourceList<R>(std::move(name), 0, [member](T& c, const std::vector<EngineObject*>& v) {
+            (c.*member).resize(v.size());
+            detail::assignResources((c.*member).data(), v);
+        });
+    }
+
 private:
+    template <class R, class Fn> ComponentType& resourceList(std::string name, std::size_t count, Fn assign) {
+        add(std::move(name), FieldKind::ResourceList, [assign](T& c, const FieldValue& v) {
+            assign(c, std::get<std::vector<EngineObject*>>(v));
+            return true;
+        });
+        FieldInfo& f = info_->fields.back();
+        f.count = count;
+        f.accepts = [](const EngineObject& r) { return dynamic_cast<const R*>(&r) != nullptr; };
+        return *this;
+    }
     template <class Fn> ComponentType& add(std::string name, FieldKind kind, Fn set) {
         assert(name != "type" && name != "enabled" && "a document's component keys of its own");
-        FieldInfo info{std::move(name), kind, {}, 0, 0, [set](Component& c, const FieldValue& v) {
-                           return set(static_cast<T&>(c), v);
-                       }};
+        FieldInfo info{std::move(name),
+                       kind,
+                       {},
+                       0,
+                       0,
+                       [set](Component& c, const FieldValue& v) { return set(static_cast<T&>(c), v); },
+                       0,
+                       {}};
         info_->fields.push_back(std::move(info));
         return *this;
     }
