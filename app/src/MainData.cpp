@@ -1,11 +1,13 @@
 #include "app/MainData.h"
 
+#include "app/FontManager.h"
 #include "app/Global.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/sprites/TextSprite.h"
+#include "platform/sprites/TextSprites.h"
 
 #include <chrono>
 #include <cmath>
@@ -43,6 +45,38 @@ std::string today() {
     return text;
 }
 
+constexpr float kMusicVolume = 0.5f;
+constexpr std::size_t kMaxRatioTerm = 1000; // a ratio search ends by then for any finite ratio
+
+// The source's own clip from its start, as the volume forms and the music play it.
+void restart(engine::AudioSource& source, engine::AudioClip& clip, bool loop, float volume) {
+    if (source.isPlaying())
+        source.stop();
+    source.setLoop(loop);
+    source.setVolume(volume);
+    source.setClip(&clip);
+    source.play();
+}
+
+void silence(engine::AudioSource& source) {
+    if (source.isPlaying())
+        source.stop();
+    source.setClip(nullptr);
+}
+
+// The numerator of the first fraction n / c (c = 2, 3, …) within `near` of r.
+int numeratorNear(float r, float near) {
+    for (std::size_t c = 2; c <= kMaxRatioTerm; ++c) {
+        const float scaled = r * float(c);
+        const float whole = std::floor(scaled);
+        if (scaled - whole < near)
+            return int(whole);
+        if (scaled - whole > 1 - near)
+            return int(whole) + 1;
+    }
+    return int(std::lround(r));
+}
+
 engine::Routine loadAfter(engine::World& world, std::string name, float t) {
     co_await engine::waitSeconds(t);
     world.loadScreen(name);
@@ -75,10 +109,10 @@ void MainData::OnCreate() {
     Init();
     if (!Load())
         Save();
-    // Choosing mFont for lang comes with the screens' fonts.
+    SetMainFont();
     R.emplace(lang);
     snd = object().getComponent<engine::AudioSource>();
-    // The advertising object is made here once advertising exists.
+    // Gap: the advertising object is made here once advertising exists.
 }
 
 void MainData::Start() {
@@ -214,12 +248,134 @@ void MainData::LoadLevelDelay(std::string name, float t) {
 
 void MainData::SetLocal(std::string v) {
     lang = std::move(v);
-    // Re-choosing mFont comes with the screens' fonts.
+    SetMainFont();
     if (R)
         R->SetRes(lang);
     else
         R.emplace(lang);
     engine::log::info(lang + "/" + R->title);
+}
+
+void MainData::SetAspect(float w, float h) {
+    const engine::Vec2 screen = world().screenSize();
+    hsync = h * 0.5f;
+    aspect_xx = screen.x / w;
+    aspect_xy = screen.y / h;
+    aspectOthoSize = (screen.y / h) * hsync;
+    aspect_xh = (screen.x / w - screen.y / h) * hsync;
+    // Gap: the advertising object refreshes its banner height here once advertising exists.
+}
+
+std::array<int, 2> MainData::getAspect(float w, float h) {
+    if (isAspected)
+        return {aspect_w, aspect_h};
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) {
+        engine::log::warning("getAspect: no ratio of " + std::to_string(w) + " and " + std::to_string(h));
+        return {0, 0};
+    }
+    const float r = w / h;
+    if (r == std::floor(r))
+        return {int(r), 1};
+    aspect_w = numeratorNear(r, 0.02f);
+    aspect_h = numeratorNear(h / w, 0.01f);
+    aspect_xx = float(aspect_w) / 3;
+    aspect_xy = float(aspect_h) * 0.5f;
+    isAspected = true;
+    return {aspect_w, aspect_h};
+}
+
+engine::AudioSource* MainData::sourceOf(engine::Object* go) {
+    engine::AudioSource* source = go ? go->getComponent<engine::AudioSource>() : snd.get();
+    if (!source)
+        engine::log::warning("no audio source on " + (go ? go->name() : object().name()));
+    return source;
+}
+
+engine::AudioClip* MainData::clipAt(std::string_view path) {
+    engine::AudioClip* clip = world().load<engine::AudioClip>(path);
+    if (!clip)
+        engine::log::warning("no audio clip " + std::string(path));
+    return clip;
+}
+
+void MainData::PlayClip(engine::Object* go, std::string_view clipName) {
+    if (sv_effect == 0)
+        return;
+    engine::AudioSource* source = sourceOf(go);
+    engine::AudioClip* clip = source ? clipAt(clipName) : nullptr;
+    if (clip)
+        source->playOneShot(*clip);
+}
+
+void MainData::PlayClip(engine::Object* go, std::string_view clipName, engine::Vec3 pos) {
+    if (sv_effect == 0)
+        return;
+    if (engine::AudioSource* source = sourceOf(go))
+        source->transform().setPosition(pos);
+    PlayClip(go, clipName);
+}
+
+void MainData::PlayClip(engine::Object* go, std::string_view clipName, bool bloop, float vol) {
+    engine::AudioSource* source = sourceOf(go);
+    engine::AudioClip* clip = source ? clipAt(clipName) : nullptr;
+    if (clip)
+        restart(*source, *clip, bloop, vol);
+}
+
+void MainData::PlayClipNoStop(engine::Object* go, std::string_view clipName, bool bloop, float vol) {
+    engine::AudioSource* source = sourceOf(go);
+    if (source && !source->isPlaying())
+        PlayClip(go, clipName, bloop, vol);
+}
+
+void MainData::StopClip(engine::Object* go) {
+    if (engine::AudioSource* source = sourceOf(go))
+        silence(*source);
+}
+
+void MainData::PlayClipBGM(std::string_view clipName, bool bloop) {
+    if (!bgm_system) {
+        engine::log::warning("no music source");
+        return;
+    }
+    const std::size_t slash = clipName.find('/');
+    const std::string_view name = slash == std::string_view::npos ? clipName : clipName.substr(slash + 1);
+    engine::AudioSource& music = *bgm_system;
+    if (music.isPlaying() && music.clip() && music.clip()->name() == name)
+        return;
+    if (engine::AudioClip* clip = clipAt(clipName))
+        restart(music, *clip, bloop, sv_bgm != 0 ? kMusicVolume : 0.0f);
+}
+
+void MainData::SetBGMVol(float v) {
+    if (bgm_system)
+        bgm_system->setVolume(v);
+}
+
+void MainData::StopBGM() {
+    if (bgm_system)
+        silence(*bgm_system);
+}
+
+void MainData::SetMainFont() {
+    const FontManager* fonts = world().templateComponent<FontManager>("font/FontManager");
+    if (!fonts) {
+        engine::log::error("font/FontManager has no FontManager");
+        return;
+    }
+    mFont = fonts->font[FontManager::indexFor(lang)];
+    mFontScale = {1, 1};
+}
+
+void MainData::SetLocalFont() {
+    for (sprites::TextSprite* text : sprites::textSprites(world()).all())
+        text->font(mFont.get());
+}
+
+void MainData::SetFont(sprites::TextSprite& ft) {
+    ft.font(mFont.get());
+    const engine::Vec2 scale = ft.scale();
+    ft.scale({scale.x * mFontScale.x, scale.y * mFontScale.y});
 }
 
 namespace app {
@@ -230,6 +386,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .reference("network", &MainData::network)
         .field("mVolume", &MainData::mVolume)
         .field("m_version", &MainData::m_version);
+    registry.add<FontManager>("FontManager").resources("font", &FontManager::font);
     registry.add<Jnet>("Jnet").field("txt", &Jnet::txt).field("IP", &Jnet::IP).field("PORT", &Jnet::PORT);
 }
 

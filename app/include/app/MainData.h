@@ -25,9 +25,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class ComponentRegistry;
+class Object;
+} // namespace engine
+namespace sprites {
+class TextSprite;
 }
 
 class MainData : public engine::Component {
@@ -46,8 +51,7 @@ public:
     int sv_effect = 1;       // 1 = effects on
     float sv_money = 500;
     std::array<sv_Item, kItemCount> sv_itm;
-    // The font of every text sprite; choosing it by language comes with the screens' fonts (none yet).
-    engine::Ref<qz2D::qzBitmapFont> mFont;
+    engine::Ref<qz2D::qzBitmapFont> mFont; // the font of every text sprite, chosen by lang (SetMainFont)
     engine::Vec2 mFontScale{1, 1};
     bool isPad = false;
     bool isFirst = true; // until the title screen opens
@@ -60,7 +64,7 @@ public:
     std::unique_ptr<ResultData> rtData;
     const std::array<Item, kItemCount>& ItemData = itemCatalogue();
     float mGameLenth = 0;
-    // Screen-aspect values, set by the screen layout.
+    // Screen-aspect values (SetAspect, getAspect).
     float hsync = 0;
     bool isAspected = false;
     int aspect_w = 0, aspect_h = 0;
@@ -89,8 +93,43 @@ public:
 
     // Loads the screen `name` after `t` seconds.
     void LoadLevelDelay(std::string name, float t);
-    // Switches the texts to language v and logs "<lang>/<title>"; does not save.
+    // Switches the font and the texts to language v and logs "<lang>/<title>"; does not save.
     void SetLocal(std::string v);
+
+    // ---- screen aspect: layouts are authored for a design size (w × h), the screen is the world's
+    // Sets hsync (h / 2), the scale factors screen ÷ design per axis, the orthographic size that shows one
+    // world unit per pixel, and aspect_xh, the shift that puts the top and bottom groups against the
+    // screen's edges.
+    void SetAspect(float w, float h);
+    // A small whole-number ratio of w to h ((3, 5) for 480 and 800), kept after the first answer. A whole
+    // ratio answers (w ÷ h, 1) without keeping it; sizes that are not positive give (0, 0) and a warning.
+    std::array<int, 2> getAspect(float w, float h);
+
+    // ---- sound, on go's first audio source (snd when go is none); clips are resources by path
+    // ("sound/ok"). A missing source or clip logs a warning and changes nothing.
+    // One-shots over whatever plays; silent while effects are switched off.
+    void PlayClip(engine::Object* go, std::string_view clipName);
+    void PlayClip(engine::Object* go, std::string_view clipName, engine::Vec3 pos); // moves the source first
+    // Plays the clip as the source's own, restarting it, whatever the effects switch says.
+    void PlayClip(engine::Object* go, std::string_view clipName, bool bloop, float vol);
+    // As the previous one, but leaves a playing source alone.
+    void PlayClipNoStop(engine::Object* go, std::string_view clipName, bool bloop, float vol);
+    // Stops the source and clears its clip.
+    void StopClip(engine::Object* go);
+    // Music on bgm_system: the clip named by clipName's part after the first "/" keeps playing when it
+    // already does; otherwise it starts at volume 0.5 (0 while music is switched off).
+    void PlayClipBGM(std::string_view clipName, bool bloop);
+    void SetBGMVol(float v);
+    void StopBGM();
+
+    // ---- fonts
+    // Chooses mFont for lang from the template "font/FontManager" and resets mFontScale to (1, 1); an
+    // error and no change when the template or its component is missing.
+    void SetMainFont();
+    // Gives mFont to every created text sprite of the world, those of hidden objects too.
+    void SetLocalFont();
+    // Gives mFont to ft and multiplies its scale by mFontScale per axis.
+    void SetFont(sprites::TextSprite& ft);
 
 protected:
     void OnCreate() override;
@@ -100,12 +139,16 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The audio source go plays on; none, with a warning, when it has none.
+    engine::AudioSource* sourceOf(engine::Object* go);
+    // The clip at `path`; none, with a warning, when there is none.
+    engine::AudioClip* clipAt(std::string_view path);
     // `amount` plus a fresh fraction that keeps the whole amount when read back.
     float encode(double amount);
     void showMoney();
 };
 
 namespace app {
-// Declares MainData and the socket client for documents: their authored fields.
+// Declares MainData, the socket client and FontManager for documents: their authored fields.
 void registerComponents(engine::ComponentRegistry& registry);
 } // namespace app
