@@ -7,9 +7,11 @@
 //       .enumField("clearFlags", &Camera::clearFlags, {{"SolidColor", CameraClear::SolidColor}, …});
 //   registry.add<AudioSource>("AudioSource").field("volume", &AudioSource::setVolume)      // a setter
 //       .resource("clip", &AudioSource::setClip);                                            // by path
+//   registry.add<FontManager>("FontManager").resources("font", &FontManager::font);         // a list of
+//   paths
 // "type" and "enabled" are keys of every component in a document, not field names. Field kinds: bool, whole
 // numbers (int, unsigned), float, string, Vec2, Vec3, Color, enums by name, references to other objects of
-// the same document (Ref<Object>, or Ref<C> for that object's first C), and resources by path (Ref<R> of an
+// the same document (Ref<Object>, or Ref<C> for that object's first C), resources by path (Ref<R> of an
 // asset registered on the world), and lists of resources by path (a JSON array of paths; a std::array
 // member takes exactly its length, a std::vector any).
 //

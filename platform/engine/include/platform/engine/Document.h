@@ -13,7 +13,8 @@
 //   VALUE    by the field's kind (ComponentRegistry.h): true/false; a whole number; a number; a string;
 //            [x, y]; [x, y, z]; [r, g, b(, a)] in 0…1 or "#RRGGBB(AA)"; [x, y, width, height]; an enum by
 //            its name; a reference
-//            as the path of an object of this document ("Canvas/Popup/Ok") or null; a resource path.
+//            as the path of an object of this document ("Canvas/Popup/Ok") or null; a resource path; a
+//            list of resource paths (["font/korean", …], of exactly the length of a fixed list).
 //
 // parse checks everything it can before anything is built: the JSON, every key, every component and field
 // name, every value's type, references, unique paths. A failure gives no document and one line:
@@ -22,7 +23,8 @@
 //   "<file>: <object path>: <Type>.<field>: <what>"
 // Template references are checked by the library that registers documents (DocumentLibrary.h), which
 // knows the templates; resources are looked up when the document is built (a missing one logs an error and
-// leaves the field unset). A document points at the registry's entries: the registry outlives it.
+// leaves the field unset; in a list, "<Type>.<field>[<index>]" names the entry, which stays none). A document
+// points at the registry's entries: the registry outlives it.
 #pragma once
 
 #include "platform/engine/ComponentRegistry.h"
