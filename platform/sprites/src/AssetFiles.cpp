@@ -3,6 +3,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Png.h"
+#include "platform/engine/World.h"
 
 #include <algorithm>
 #include <optional>
@@ -38,6 +39,30 @@ std::vector<std::filesystem::path> jsonFilesIn(const std::filesystem::path& fold
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+int registerPagedAssets(engine::World& world, const std::filesystem::path& folder, std::string_view prefix,
+                        const char* what, const PagedAssetLoader& load) {
+    int registered = 0;
+    for (const auto& file : jsonFilesIn(folder, what)) {
+        const std::string path = std::string(prefix) + "/" + file.stem().string();
+        std::filesystem::path png = file;
+        png.replace_extension(".png");
+        std::unique_ptr<engine::Texture2D> texture = readPngTexture(png, path + "/texture");
+        if (!texture) {
+            engine::log::error("sprites: " + png.string() + " is missing or not a PNG; " + what + " " + path +
+                               " left out");
+            continue;
+        }
+        auto& page =
+            static_cast<engine::Texture2D&>(world.addResource(path + "/texture", std::move(texture)));
+        if (!load(file, path, page)) {
+            world.destroyAsset(page);
+            continue;
+        }
+        ++registered;
+    }
+    return registered;
 }
 
 } // namespace sprites

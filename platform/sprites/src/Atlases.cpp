@@ -16,34 +16,18 @@
 namespace sprites {
 
 int registerAtlases(engine::World& world, const std::filesystem::path& folder, std::string_view prefix) {
-    const std::vector<std::filesystem::path> files = jsonFilesIn(folder, "atlas");
-
-    int registered = 0;
-    for (const auto& file : files) {
-        const std::string path = std::string(prefix) + "/" + file.stem().string();
-        std::filesystem::path png = file;
-        png.replace_extension(".png");
-        std::unique_ptr<engine::Texture2D> texture = readPngTexture(png, path + "/texture");
-        if (!texture) {
-            engine::log::error("sprites: " + png.string() + " is missing or not a PNG; atlas " + path +
-                               " left out");
-            continue;
-        }
-        // The atlas names its page by path; the page is registered first so loading resolves it.
-        engine::Texture2D& page =
-            static_cast<engine::Texture2D&>(world.addResource(path + "/texture", std::move(texture)));
-        std::optional<qz2D::LoadedAtlas> loaded =
-            qz2D::loadAtlasFile(file, qz2D::AssetResolver::fromWorld(world));
-        if (!loaded) {
-            world.destroyAsset(page);
-            continue;
-        }
-        if (!loaded->atlas->texture)
-            loaded->atlas->texture = &page;
-        qz2D::addAtlasResources(world, path, std::move(*loaded));
-        ++registered;
-    }
-    return registered;
+    return registerPagedAssets(
+        world, folder, prefix, "atlas",
+        [&](const std::filesystem::path& file, const std::string& path, engine::Texture2D& page) {
+            std::optional<qz2D::LoadedAtlas> loaded =
+                qz2D::loadAtlasFile(file, qz2D::AssetResolver::fromWorld(world));
+            if (!loaded)
+                return false;
+            if (!loaded->atlas->texture)
+                loaded->atlas->texture = &page;
+            qz2D::addAtlasResources(world, path, std::move(*loaded));
+            return true;
+        });
 }
 
 } // namespace sprites
