@@ -10,15 +10,26 @@
 #include "support/LoopbackServer.h"
 #include "support/MainDataFixture.h"
 
+#include <cctype>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
 
 using support::MainDataFixture;
+
+// YYYY-MM-DD.
+bool isIsoDate(std::string_view text) {
+    if (text.size() != 10)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((i == 4 || i == 7) ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
 
 TEST(MainDataTest, FirstStartSavesTheDefaults) {
     MainDataFixture f;
@@ -28,8 +39,7 @@ TEST(MainDataTest, FirstStartSavesTheDefaults) {
     const engine::Settings& s = f.settings();
     EXPECT_TRUE(f.kit.logged("Start Game"));
     EXPECT_FALSE(f.kit.logged("Global.UID=0")) << "nothing was loaded";
-    EXPECT_TRUE(std::regex_match(s.getString("date"), std::regex(R"(\d{4}-\d{2}-\d{2})")))
-        << s.getString("date");
+    EXPECT_TRUE(isIsoDate(s.getString("date"))) << s.getString("date");
     EXPECT_EQ(main.savedate, s.getString("date"));
     EXPECT_EQ(s.getInt("sv_effect", -5), 1);
     EXPECT_EQ(s.getInt("sv_bgm", -5), 1);
