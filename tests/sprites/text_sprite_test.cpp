@@ -134,7 +134,7 @@ TEST_F(TextSpriteTest, KernedPairsMeasureNarrowerThanUnkerned) {
 
 TEST_F(TextSpriteTest, MeasuredLineWidthsAreTheWidthsDrawnWithADynamicFont) {
     struct FontCase {
-        qz2D::FontFileSpec file;
+        qz2D::WantedFontFile file;
         std::vector<TextCase> texts;
     };
     const std::vector<FontCase> fonts = {

@@ -16,7 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct FieldSpec {
+struct FieldPlan {
     const FieldInfo* field;
     FieldValue value;
     int reference = -1;               // object index, once resolved
@@ -24,13 +24,13 @@ struct FieldSpec {
     std::vector<std::string> targets; // a resource list's paths as authored
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
     const ComponentInfo* type;
     bool enabled = true;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldPlan> fields;
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::string name;
     std::string path;
     int parent = -1;
@@ -39,7 +39,7 @@ struct ObjectSpec {
     std::optional<bool> active;
     std::optional<int> layer;
     std::optional<Vec3> position, rotation, scale;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentPlan> components;
 };
 
 // Thrown inside parse only, caught there: the first fault ends the check.
@@ -106,8 +106,8 @@ Color color(const Json& v, const std::string& where) {
     return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
 }
 
-FieldSpec fieldValue(const FieldInfo& f, const Json& v, const std::string& where) {
-    FieldSpec out{&f, FieldValue{}, -1, {}, {}};
+FieldPlan fieldValue(const FieldInfo& f, const Json& v, const std::string& where) {
+    FieldPlan out{&f, FieldValue{}, -1, {}, {}};
     switch (f.kind) {
     case FieldKind::Bool:
         expect(v.is_boolean(), where, "true or false", v);
@@ -191,7 +191,7 @@ FieldSpec fieldValue(const FieldInfo& f, const Json& v, const std::string& where
 } // namespace
 
 struct Document::Tree {
-    std::vector<ObjectSpec> objects; // parents before children, children in order
+    std::vector<ObjectPlan> objects; // parents before children, children in order
     std::vector<int> roots;
 };
 
@@ -199,7 +199,7 @@ namespace {
 
 class Reader {
 public:
-    Reader(const std::string& file, const ComponentRegistry& registry, std::vector<ObjectSpec>& objects,
+    Reader(const std::string& file, const ComponentRegistry& registry, std::vector<ObjectPlan>& objects,
            std::vector<Document::TemplateUse>& uses)
         : file_(file), registry_(registry), objects_(objects), uses_(uses) {}
 
@@ -213,14 +213,14 @@ public:
         if (name == v.end())
             fault(file_ + ": " + fallback, "missing the key \"name\"");
         expect(name->is_string(), file_ + ": " + fallback + ": name", "a string", *name);
-        ObjectSpec spec;
-        spec.name = name->get<std::string>();
-        if (spec.name.empty() || spec.name.find('/') != std::string::npos)
+        ObjectPlan plan;
+        plan.name = name->get<std::string>();
+        if (plan.name.empty() || plan.name.find('/') != std::string::npos)
             fault(file_ + ": " + fallback + ": name", "a name is not empty and has no \"/\"");
-        spec.path = (parentPath.empty() ? "" : parentPath + "/") + spec.name;
-        spec.parent = parent;
-        const std::string where = file_ + ": " + spec.path;
-        if (!paths_.emplace(spec.path, int(objects_.size())).second)
+        plan.path = (parentPath.empty() ? "" : parentPath + "/") + plan.name;
+        plan.parent = parent;
+        const std::string where = file_ + ": " + plan.path;
+        if (!paths_.emplace(plan.path, int(objects_.size())).second)
             fault(where, "a second object of this name under the same parent (paths must be unique)");
 
         const Json* children = nullptr;
@@ -233,21 +233,21 @@ public:
                 continue;
             if (key == "tag") {
                 expect(value.is_string(), at, "a string", value);
-                spec.tag = value.get<std::string>();
+                plan.tag = value.get<std::string>();
             } else if (key == "active") {
                 expect(value.is_boolean(), at, "true or false", value);
-                spec.active = value.get<bool>();
+                plan.active = value.get<bool>();
             } else if (key == "layer") {
                 expect(value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
                            value.get<std::int64_t>() < 32,
                        at, "a layer 0…31", value);
-                spec.layer = value.get<int>();
+                plan.layer = value.get<int>();
             } else if (key == "template") {
                 expect(value.is_string() && !value.get<std::string>().empty(), at, "a template path", value);
-                spec.templatePath = value.get<std::string>();
-                uses_.push_back({spec.templatePath, spec.path});
+                plan.templatePath = value.get<std::string>();
+                uses_.push_back({plan.templatePath, plan.path});
             } else if (key == "transform") {
-                transform(value, spec, at);
+                transform(value, plan, at);
             } else if (key == "components") {
                 expect(value.is_array(), at, "an array", value);
                 components = &value;
@@ -260,10 +260,10 @@ public:
         }
         if (components)
             for (const Json& c : *components)
-                spec.components.push_back(component(c, where));
+                plan.components.push_back(component(c, where));
 
         const int self = int(objects_.size());
-        objects_.push_back(std::move(spec));
+        objects_.push_back(std::move(plan));
         if (children)
             for (std::size_t i = 0; i < children->size(); ++i)
                 object((*children)[i], self, objects_[std::size_t(self)].path, i);
@@ -272,9 +272,9 @@ public:
 
     // Points every reference at its object; after the whole tree is read.
     void resolve() {
-        for (ObjectSpec& o : objects_)
-            for (ComponentSpec& c : o.components)
-                for (FieldSpec& f : c.fields)
+        for (ObjectPlan& o : objects_)
+            for (ComponentPlan& c : o.components)
+                for (FieldPlan& f : c.fields)
                     if (f.field->kind == FieldKind::Reference && !f.target.empty()) {
                         auto it = paths_.find(f.target);
                         if (it == paths_.end())
@@ -285,22 +285,22 @@ public:
     }
 
 private:
-    void transform(const Json& v, ObjectSpec& spec, const std::string& at) {
+    void transform(const Json& v, ObjectPlan& plan, const std::string& at) {
         expect(v.is_object(), at, "an object", v);
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string part = at + "." + it.key();
             if (it.key() == "position")
-                spec.position = vec3(it.value(), part);
+                plan.position = vec3(it.value(), part);
             else if (it.key() == "rotation")
-                spec.rotation = vec3(it.value(), part);
+                plan.rotation = vec3(it.value(), part);
             else if (it.key() == "scale")
-                spec.scale = it.value().is_number() ? Vec3(it.value().get<float>()) : vec3(it.value(), part);
+                plan.scale = it.value().is_number() ? Vec3(it.value().get<float>()) : vec3(it.value(), part);
             else
                 fault(part, "unknown key (position, rotation or scale)");
         }
     }
 
-    ComponentSpec component(const Json& v, const std::string& where) {
+    ComponentPlan component(const Json& v, const std::string& where) {
         if (!v.is_object())
             fault(where + ": components", std::string("expected an object, got ") + typeName(v));
         auto type = v.find("type");
@@ -311,27 +311,27 @@ private:
         const ComponentInfo* info = registry_.find(typeName);
         if (!info)
             fault(where + ": " + typeName, "unknown component");
-        ComponentSpec spec{info, true, {}};
+        ComponentPlan plan{info, true, {}};
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string at = where + ": " + typeName + "." + it.key();
             if (it.key() == "type")
                 continue;
             if (it.key() == "enabled") {
                 expect(it.value().is_boolean(), at, "true or false", it.value());
-                spec.enabled = it.value().get<bool>();
+                plan.enabled = it.value().get<bool>();
                 continue;
             }
             const FieldInfo* field = info->field(it.key());
             if (!field)
                 fault(at, "unknown field");
-            spec.fields.push_back(fieldValue(*field, it.value(), at));
+            plan.fields.push_back(fieldValue(*field, it.value(), at));
         }
-        return spec;
+        return plan;
     }
 
     const std::string& file_;
     const ComponentRegistry& registry_;
-    std::vector<ObjectSpec>& objects_;
+    std::vector<ObjectPlan>& objects_;
     std::vector<Document::TemplateUse>& uses_;
     std::map<std::string, int, std::less<>> paths_;
 };
@@ -409,12 +409,12 @@ std::optional<Document> Document::parse(std::string_view text, std::string file,
 }
 
 Object* Document::build(World& world) const {
-    const std::vector<ObjectSpec>& specs = tree_->objects;
-    std::vector<Object*> made(specs.size(), nullptr);
-    std::vector<std::vector<Component*>> components(specs.size());
+    const std::vector<ObjectPlan>& plans = tree_->objects;
+    std::vector<Object*> made(plans.size(), nullptr);
+    std::vector<std::vector<Component*>> components(plans.size());
     world.build([&] {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            const ObjectSpec& s = specs[i];
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const ObjectPlan& s = plans[i];
             Transform* parent = s.parent >= 0 ? &made[std::size_t(s.parent)]->transform() : nullptr;
             Object* o = nullptr;
             if (!s.templatePath.empty()) {
@@ -439,18 +439,18 @@ Object* Document::build(World& world) const {
                 t.setLocalEulerAngles(*s.rotation);
             if (s.scale)
                 t.setLocalScale(*s.scale);
-            for (const ComponentSpec& c : s.components) {
+            for (const ComponentPlan& c : s.components) {
                 Component& component = c.type->add(*o);
                 component.setEnabled(c.enabled);
                 components[i].push_back(&component);
             }
         }
         // Values, once every object and component exists, so references find their targets.
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            for (std::size_t k = 0; k < specs[i].components.size(); ++k)
-                for (const FieldSpec& f : specs[i].components[k].fields) {
-                    const std::string where = file_ + ": " + specs[i].path + ": " +
-                                              specs[i].components[k].type->name + "." + f.field->name;
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            for (std::size_t k = 0; k < plans[i].components.size(); ++k)
+                for (const FieldPlan& f : plans[i].components[k].fields) {
+                    const std::string where = file_ + ": " + plans[i].path + ": " +
+                                              plans[i].components[k].type->name + "." + f.field->name;
                     auto report = [&](const std::string& at, const std::string& target, bool missing) {
                         log::error(at + ": \"" + target +
                                    (missing ? "\" is no resource" : "\" is not of the field's type"));
@@ -480,9 +480,9 @@ Object* Document::build(World& world) const {
                     if (missing || !fits)
                         report(where, f.target, missing);
                 }
-        for (std::size_t i = specs.size(); i-- > 0;)
-            if (specs[i].active)
-                made[i]->setActive(*specs[i].active);
+        for (std::size_t i = plans.size(); i-- > 0;)
+            if (plans[i].active)
+                made[i]->setActive(*plans[i].active);
     });
     return tree_->roots.empty() ? nullptr : made[std::size_t(tree_->roots.front())];
 }

@@ -158,12 +158,16 @@ UiElement* UiCanvas::pressTargetAt(Vec2 screenPoint) {
     });
 }
 
+void UiCanvas::OnEnable() {
+    world().registerCanvas(*this);
+}
+
+void UiCanvas::OnDisable() {
+    world().unregisterCanvas(*this);
+}
+
 void UiCanvas::sorted(const World& world, std::vector<UiCanvas*>& out) {
-    out.clear();
-    world.forEachObjectOfType<UiCanvas>([&](UiCanvas& c) {
-        if (c.isActiveAndEnabled())
-            out.push_back(&c);
-    });
+    out.assign(world.canvases().begin(), world.canvases().end());
     // Insertion keeps scene order among equal sort orders without the buffer a stable sort takes; a screen
     // has a handful of canvases.
     for (std::size_t i = 1; i < out.size(); ++i)

@@ -457,6 +457,14 @@ void World::unregisterLight(Light& light) {
     std::erase(lights_, &light);
 }
 
+void World::registerCanvas(UiCanvas& canvas) {
+    enlistInSceneOrder(canvases_, canvas);
+}
+
+void World::unregisterCanvas(UiCanvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
+
 void World::setSettings(std::unique_ptr<Settings> settings) {
     settings_ = settings ? std::move(settings) : Settings::inMemory();
 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using engine::testkit::TempDir;
 
 TEST(FontFilesTest, FindsTheInstalledPackagesFiles) {
-    for (const FontFileSpec& wanted : {kLatinFontFile, kKoreanFontFile, kJapaneseFontFile}) {
+    for (const WantedFontFile& wanted : {kLatinFontFile, kKoreanFontFile, kJapaneseFontFile}) {
         const FontFileLookup found = FindFontFile(wanted);
         if (!found) {
             EXPECT_NE(found.error.find(wanted.package), std::string::npos) << found.error;

@@ -42,7 +42,7 @@ gltest::GlContext& context() {
 }
 
 // The face of a font file whose family is `wanted.family`; none when the file has no such face.
-std::unique_ptr<engine::Font> loadFace(const std::filesystem::path& file, const FontFileSpec& wanted) {
+std::unique_ptr<engine::Font> loadFace(const std::filesystem::path& file, const WantedFontFile& wanted) {
     for (int face = 0; face < 16; ++face) {
         std::unique_ptr<engine::Font> font = engine::Font::load(file, {}, face);
         if (!font)
@@ -82,7 +82,7 @@ struct BakedFont {
 
 struct Script {
     const char* name;
-    FontFileSpec file;
+    WantedFontFile file;
     std::u16string text;
 };
 

@@ -23,7 +23,7 @@ std::filesystem::path resolveFont(const std::string& font, std::string& error) {
     if (given.has_parent_path() || std::filesystem::exists(given, ec))
         return given;
     std::string_view package;
-    for (const qz2D::FontFileSpec& wanted :
+    for (const qz2D::WantedFontFile& wanted :
          {qz2D::kLatinFontFile, qz2D::kKoreanFontFile, qz2D::kJapaneseFontFile})
         if (wanted.fileName == font)
             package = wanted.package;

@@ -13,17 +13,17 @@
 namespace qz2D {
 
 // A font file of a package, and the face of it that serves a script.
-struct FontFileSpec {
+struct WantedFontFile {
     std::string_view fileName; // e.g. "DejaVuSans.ttf"
     std::string_view family;   // the face's family name inside the file
     std::string_view package;  // the Debian package that installs it
 };
 
-inline constexpr FontFileSpec kLatinFontFile{"DejaVuSans.ttf", "DejaVu Sans", "fonts-dejavu-core"};
-inline constexpr FontFileSpec kKoreanFontFile{"NotoSansCJK-Regular.ttc", "Noto Sans CJK KR",
-                                              "fonts-noto-cjk"};
-inline constexpr FontFileSpec kJapaneseFontFile{"NotoSansCJK-Regular.ttc", "Noto Sans CJK JP",
+inline constexpr WantedFontFile kLatinFontFile{"DejaVuSans.ttf", "DejaVu Sans", "fonts-dejavu-core"};
+inline constexpr WantedFontFile kKoreanFontFile{"NotoSansCJK-Regular.ttc", "Noto Sans CJK KR",
                                                 "fonts-noto-cjk"};
+inline constexpr WantedFontFile kJapaneseFontFile{"NotoSansCJK-Regular.ttc", "Noto Sans CJK JP",
+                                                  "fonts-noto-cjk"};
 
 // Where the packages install fonts.
 inline const std::filesystem::path kSystemFontRoot = "/usr/share/fonts";
@@ -40,7 +40,7 @@ struct FontFileLookup {
 FontFileLookup FindFontFile(std::string_view fileName, std::string_view package = {});
 FontFileLookup FindFontFile(std::string_view fileName, std::string_view package,
                             std::span<const std::filesystem::path> roots);
-inline FontFileLookup FindFontFile(const FontFileSpec& wanted) {
+inline FontFileLookup FindFontFile(const WantedFontFile& wanted) {
     return FindFontFile(wanted.fileName, wanted.package);
 }
 

@@ -58,9 +58,14 @@ public:
     // The world's shown canvases in drawing order, into `out` (cleared first; kept by the caller so a warm
     // frame allocates nothing).
     static void sorted(const World& world, std::vector<UiCanvas*>& out);
+
     // The element a press at the screen point goes to over all canvases, highest first; none when no
     // canvas takes it. `scratch` holds the canvases while it looks.
     static UiElement* pressTargetAt(const World& world, Vec2 screenPoint, std::vector<UiCanvas*>& scratch);
+
+protected:
+    void OnEnable() override; // joins the world's canvases
+    void OnDisable() override;
 
 private:
     bool inTree(const Object& object, UiElement*& element) const;

@@ -252,9 +252,11 @@ public:
     // The first enabled camera whose object is tagged "MainCamera"; none when there is none.
     Camera* mainCamera() const;
     std::span<Collider* const> colliders() const { return colliders_; }
-    // Enabled mesh renderers and lights on active objects, in scene order (see forEachObjectOfType).
+    // Enabled mesh renderers, lights and retained-UI canvases on active objects, in scene order (see
+    // forEachObjectOfType).
     std::span<MeshRenderer* const> meshRenderers() const { return meshRenderers_; }
     std::span<Light* const> lights() const { return lights_; }
+    std::span<UiCanvas* const> canvases() const { return canvases_; }
     void registerCamera(Camera& camera);
     void unregisterCamera(Camera& camera);
     void registerCollider(Collider& collider);
@@ -263,6 +265,8 @@ public:
     void unregisterMeshRenderer(MeshRenderer& renderer);
     void registerLight(Light& light);
     void unregisterLight(Light& light);
+    void registerCanvas(UiCanvas& canvas);
+    void unregisterCanvas(UiCanvas& canvas);
 
 private:
     friend class Object;
@@ -361,6 +365,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<MeshRenderer*> meshRenderers_; // scene order
     std::vector<Light*> lights_;               // scene order
+    std::vector<UiCanvas*> canvases_;          // scene order
     Ref<Object> pressedObject_;            // where the primary pointer went down, when picking took the press
     Ref<UiButton> pressedButton_;          // the button that took the press, if one did
     std::vector<Camera*> pickCameras_;     // picking's depth order, kept between presses
