@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,29 @@ TEST(Files, FailuresNameTheFileAndLeaveNothingBehind) {
     EXPECT_EQ(error, (dir.path() / "taken").string() + ": cannot be written");
     EXPECT_FALSE(engine::files::write(dir.path() / "no" / "such" / "folder.txt", "text", error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
+TEST(Files, ListsFilesOfOneKindInPathOrder) {
+    engine::testkit::TempDir dir("files");
+    for (const char* name : {"b.json", "a.json", "c.txt", "sub/d.json", "sub/deeper/e.json"}) {
+        std::filesystem::create_directories((dir.path() / name).parent_path());
+        dir.write(name, "{}");
+    }
+    std::filesystem::create_directory(dir.path() / "folder.json"); // a folder is no file
+    auto names = [&](bool recursive) {
+        std::error_code ec;
+        std::vector<std::string> out;
+        for (const auto& f : engine::files::filesIn(dir.path(), ".json", recursive, ec))
+            out.push_back(f.lexically_relative(dir.path()).generic_string());
+        EXPECT_FALSE(ec) << ec.message();
+        return out;
+    };
+    EXPECT_EQ(names(false), (std::vector<std::string>{"a.json", "b.json"}));
+    EXPECT_EQ(names(true), (std::vector<std::string>{"a.json", "b.json", "sub/d.json", "sub/deeper/e.json"}));
+
+    std::error_code ec;
+    EXPECT_TRUE(engine::files::filesIn(dir.path() / "missing", ".json", false, ec).empty());
+    EXPECT_TRUE(ec);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "framework/anim/ClipFolder.h"
 
 #include "framework/anim/ClipFile.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -18,14 +19,9 @@ int registerClipFolder(engine::World& world, const std::filesystem::path& folder
         engine::log::error("clips: no clip folder " + folder.string());
         return 0;
     }
-    std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path());
+    const std::vector<std::filesystem::path> files = engine::files::filesIn(folder, ".json", true, ec);
     if (ec)
         engine::log::error("clips: cannot read " + folder.string() + ": " + ec.message());
-    std::sort(files.begin(), files.end());
 
     const ClipResolver resolver = ClipResolver::fromWorld(world);
     int registered = 0;

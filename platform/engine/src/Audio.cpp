@@ -1,5 +1,6 @@
 #include "platform/engine/Audio.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Wav.h"
 #include "platform/engine/World.h"
@@ -64,16 +65,11 @@ AudioClip& addAudioClip(World& world, std::string path, std::unique_ptr<AudioCli
 
 int registerSoundFolder(World& world, const std::filesystem::path& folder) {
     std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    // The error-code forms throw nothing: a folder that vanishes midway ends the walk with `ec` set.
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (std::error_code kind; it->path().extension() == ".wav" && it->is_regular_file(kind))
-            files.push_back(it->path());
+    const std::vector<std::filesystem::path> files = files::filesIn(folder, ".wav", false, ec);
     if (ec) {
         log::warning("Cannot list sounds in " + folder.string() + ": " + ec.message());
         return 0;
     }
-    std::sort(files.begin(), files.end());
     int registered = 0;
     for (const std::filesystem::path& file : files) {
         std::string stem = file.stem().string();

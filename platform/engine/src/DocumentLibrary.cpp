@@ -1,5 +1,6 @@
 #include "platform/engine/DocumentLibrary.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -22,15 +23,12 @@ std::vector<std::pair<std::string, fs::path>> documentsUnder(const fs::path& dir
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json")
-            continue;
-        fs::path relative = it->path().lexically_relative(dir);
+    // Path order, so the same first error on every system.
+    for (const fs::path& file : files::filesIn(dir, ".json", true, ec)) {
+        fs::path relative = file.lexically_relative(dir);
         relative.replace_extension();
-        out.emplace_back(relative.generic_string(), it->path());
+        out.emplace_back(relative.generic_string(), file);
     }
-    std::sort(out.begin(), out.end()); // the same order, so the same first error, on every system
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/engine/Files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -37,6 +38,31 @@ bool write(const std::filesystem::path& file, std::span<const std::byte> bytes, 
 
 bool write(const std::filesystem::path& file, std::string_view text, std::string& error) {
     return write(file, std::as_bytes(std::span(text.data(), text.size())), error);
+}
+
+namespace {
+
+// Walks one kind of directory iterator; the error-code forms throw nothing.
+template <class Iterator>
+void collect(const std::filesystem::path& folder, std::string_view extension, std::error_code& error,
+             std::vector<std::filesystem::path>& out) {
+    for (Iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (std::error_code kind; it->path().extension() == extension && it->is_regular_file(kind))
+            out.push_back(it->path());
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder, std::string_view extension,
+                                           bool recursive, std::error_code& error) {
+    error.clear();
+    std::vector<std::filesystem::path> out;
+    if (recursive)
+        collect<std::filesystem::recursive_directory_iterator>(folder, extension, error, out);
+    else
+        collect<std::filesystem::directory_iterator>(folder, extension, error, out);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace engine::files

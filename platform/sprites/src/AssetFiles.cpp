@@ -1,6 +1,7 @@
 // AssetFiles.cpp — PNG rows into a texture, and the listing of a built folder.
 #include "AssetFiles.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Png.h"
 #include "platform/engine/World.h"
@@ -28,17 +29,12 @@ std::unique_ptr<engine::Texture2D> readPngTexture(const std::filesystem::path& f
 }
 
 std::vector<std::filesystem::path> jsonFilesIn(const std::filesystem::path& folder, const char* what) {
-    std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         engine::log::error(std::string("sprites: no ") + what + " folder " + folder.string());
-        return files;
+        return {};
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    return engine::files::filesIn(folder, ".json", false, ec);
 }
 
 int registerPagedAssets(engine::World& world, const std::filesystem::path& folder, std::string_view prefix,

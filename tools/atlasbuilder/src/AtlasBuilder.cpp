@@ -57,20 +57,14 @@ struct Frame {
 };
 
 std::vector<fs::path> svgFiles(const fs::path& folder, std::string& error) {
-    std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".svg" && it->is_regular_file(ec))
-            files.push_back(it->path());
+    std::vector<fs::path> files = engine::files::filesIn(folder, ".svg", false, ec);
     if (ec) {
         error = folder.string() + ": cannot be read (" + ec.message() + ")";
         return {};
     }
     if (files.empty())
         error = folder.string() + ": holds no SVG frames";
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
     return files;
 }
 

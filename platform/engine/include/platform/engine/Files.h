@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace engine::files {
 
@@ -19,5 +21,11 @@ std::optional<std::string> read(const std::filesystem::path& file, std::string& 
 // Replaces the file with `bytes`.
 bool write(const std::filesystem::path& file, std::span<const std::byte> bytes, std::string& error);
 bool write(const std::filesystem::path& file, std::string_view text, std::string& error);
+
+// The regular files directly in `folder` (every level below it too with `recursive`) whose extension is
+// `extension` (".json"), in path order, so every system lists them alike. When the folder cannot be listed
+// (missing, unreadable, gone midway) `error` says why and the files found until then come back.
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder, std::string_view extension,
+                                           bool recursive, std::error_code& error);
 
 } // namespace engine::files
