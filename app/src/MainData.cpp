@@ -1,5 +1,6 @@
 #include "app/MainData.h"
 
+#include "app/ButtonMessage.h"
 #include "app/FontManager.h"
 #include "app/Global.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -387,6 +388,11 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .field("mVolume", &MainData::mVolume)
         .field("m_version", &MainData::m_version);
     registry.add<FontManager>("FontManager").resources("font", &FontManager::font);
+    registry.add<ButtonMessage>("ButtonMessage")
+        .reference("txt", &ButtonMessage::txt)
+        .reference("target", &ButtonMessage::target)
+        .field("fname", &ButtonMessage::fname);
+    registry.add<Black>("Black");
     registry.add<Jnet>("Jnet").field("txt", &Jnet::txt).field("IP", &Jnet::IP).field("PORT", &Jnet::PORT);
 }
 

@@ -70,5 +70,36 @@ TEST_F(BorderedSpriteTest, APlainSpriteStretchesAsAWhole) {
     EXPECT_EQ(gridLines(built(s), true).size(), 2u);
 }
 
+// The game's atlases hold two texels per design unit: frames and their borders draw at half their texels.
+TEST_F(BorderedSpriteTest, AnAtlasPackedAtTwoTexelsPerUnitDrawsAtHalfItsTexels) {
+    atlas.scale(2);
+    auto& plainSprite = inLayer("plain").addComponent<Sprite>();
+    plainSprite.atlas(&atlas);
+    plainSprite.frame("plain");
+    auto& panelSprite = inLayer("panel").addComponent<BorderedSprite>();
+    panelSprite.atlas(&atlas);
+    panelSprite.frame("panel");
+    t.step();
+    EXPECT_FLOAT_EQ(plainSprite.width(), 10);
+    EXPECT_FLOAT_EQ(plainSprite.height(), 5);
+    const std::vector<float> natural = gridLines(built(plainSprite), true);
+    ASSERT_EQ(natural.size(), 2u);
+    EXPECT_NEAR(natural[1] - natural[0], 10, 1e-3f) << "drawn at the design size";
+
+    panelSprite.size({100, 40});
+    t.step();
+    for (const bool alongX : {true, false}) {
+        const std::vector<float> lines = gridLines(built(panelSprite), alongX);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_NEAR(lines[1] - lines[0], 5, 1e-3f) << "the border in design units";
+        EXPECT_NEAR(lines[3] - lines[0], alongX ? 100 : 40, 1e-3f);
+    }
+    // Back to the frame's own size: 15 x 15 design units.
+    panelSprite.customSize(false);
+    t.step();
+    EXPECT_NEAR(gridLines(built(panelSprite), true).back() - gridLines(built(panelSprite), true).front(), 15,
+                1e-3f);
+}
+
 } // namespace
 } // namespace sprites::test

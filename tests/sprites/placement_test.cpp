@@ -95,7 +95,8 @@ TEST_F(PlacementTest, SettingsMadeBeforeCreationReachTheFrameworkSprite) {
     // After creation each setter hands over at once; without a custom size the frame's size shows.
     sprite.customSize(false);
     EXPECT_FLOAT_EQ(sprite.width(), 20);
-    EXPECT_FALSE(s->customSize());
+    EXPECT_FLOAT_EQ(s->width(), 20);
+    EXPECT_FLOAT_EQ(s->height(), 10);
 }
 
 TEST_F(PlacementTest, FramesAreLookedUpInTheAtlasAndAnUnknownOneKeepsTheRegion) {

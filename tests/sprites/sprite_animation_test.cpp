@@ -100,6 +100,30 @@ TEST_F(SpriteAnimationTest, PlayStopSetFrameAndSpeedInBothPlacements) {
     }
 }
 
+// Frames of another size than the first are drawn at their own design size, as soon as they show.
+TEST_F(SpriteAnimationTest, EachFrameShowsAtItsOwnDesignSize) {
+    atlas.scale(2);
+    engine::Object& o = inLayer("animated");
+    Sprite* sprite = nullptr;
+    SpriteAnimation* animation = nullptr;
+    t.world().build([&] {
+        sprite = &o.addComponent<Sprite>();
+        sprite->atlas(&atlas);
+        sprite->frame("plain");
+        animation = &o.addComponent<SpriteAnimation>();
+        animation->clips = {&walk, &idle};
+    });
+    t.step();
+    EXPECT_FLOAT_EQ(sprite->texturedSprite()->width(), 10);
+    EXPECT_FLOAT_EQ(sprite->texturedSprite()->height(), 5);
+    animation->play("walk");
+    t.step();
+    ASSERT_GE(shown(*animation), 0);
+    EXPECT_FLOAT_EQ(sprite->width(), 5);
+    EXPECT_FLOAT_EQ(sprite->texturedSprite()->width(), 5);
+    EXPECT_FLOAT_EQ(sprite->texturedSprite()->height(), 5);
+}
+
 TEST_F(SpriteAnimationTest, TheDefaultClipPlaysAtCreationWhenAsked) {
     engine::Object& o = inLayer("auto");
     SpriteAnimation* a = nullptr;

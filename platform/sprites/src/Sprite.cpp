@@ -38,16 +38,21 @@ void Sprite::customSize(bool value) {
     applySize();
 }
 
+float Sprite::texelsPerUnit() const {
+    const float scale = atlas_ && region_ && !frame_.empty() ? atlas_->scale() : 1.0f;
+    return scale > 0 ? scale : 1.0f;
+}
+
 float Sprite::width() const {
     if (customSize_)
         return width_;
-    return region_ ? float(region_->width) : 0.0f;
+    return region_ ? float(region_->width) / texelsPerUnit() : 0.0f;
 }
 
 float Sprite::height() const {
     if (customSize_)
         return height_;
-    return region_ ? float(region_->height) : 0.0f;
+    return region_ ? float(region_->height) / texelsPerUnit() : 0.0f;
 }
 
 void Sprite::width(float value) {
@@ -119,11 +124,20 @@ void Sprite::createNow() {
     applyRegion();
 }
 
+void Sprite::followShownRegion() {
+    const qz2D::qzISprite* s = texturedSprite();
+    if (!s || s->textureInfo() == region_.get())
+        return;
+    region_ = s->textureInfo();
+    applySize();
+}
+
 void Sprite::applyRegion() {
     qz2D::qzISprite* s = texturedSprite();
     if (!s)
         return;
     s->textureInfo(region_.get());
+    applySize();
     joinLayer();
 }
 
@@ -131,11 +145,25 @@ void Sprite::applySize() {
     qz2D::qzISprite* s = texturedSprite();
     if (!s)
         return;
-    if (customSize_) {
-        s->width(width_);
-        s->height(height_);
+    // The framework draws texels as units; the design size goes to it as a custom size, so texels per unit
+    // scale the whole quad (a trimmed frame's offsets included) and every frame of an animation alike.
+    if (!region_ && !customSize_) {
+        s->customSize(false);
+        return;
     }
-    s->customSize(customSize_);
+    s->width(width());
+    s->height(height());
+    s->customSize(true);
+    const float tpu = texelsPerUnit();
+    if (region_ && tpu != 1.0f) {
+        s->leftBorderSize(float(region_->borderLeft) / tpu);
+        s->rightBorderSize(float(region_->borderRight) / tpu);
+        s->topBorderSize(float(region_->borderTop) / tpu);
+        s->bottomBorderSize(float(region_->borderBottom) / tpu);
+        s->customBorderSize(true);
+    } else {
+        s->customBorderSize(false);
+    }
 }
 
 void Sprite::joinLayer() {

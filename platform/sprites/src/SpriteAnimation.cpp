@@ -49,6 +49,11 @@ void SpriteAnimation::OnCreate() {
     applySpeed();
 }
 
+void SpriteAnimation::AfterUpdate() {
+    if (Sprite* sprite = object().getComponent<Sprite>())
+        sprite->followShownRegion();
+}
+
 void SpriteAnimation::clip(engine::Ref<qz2D::qzSpriteAnimationClip> value) {
     defaultClip = value;
     if (value && std::find(clips.begin(), clips.end(), value) == clips.end())

@@ -7,6 +7,9 @@
 // owned by the object like any component and is reachable through sprite() for what the package does not
 // cover.
 //
+// Sizes are design units: an atlas packed at scale s (texels per design unit; 2 for the game's art) draws
+// its frames, and their nine-slice borders, at their texel size ÷ s. A region set directly counts 1:1.
+//
 // Frame and atlas may be set in either order: a frame named without an atlas is looked up when the atlas
 // is set. Failures: a frame name the atlas lacks logs the warning "sprites: no frame <name> in atlas
 // <atlas>" and the sprite keeps the region it had.
@@ -44,7 +47,7 @@ public:
     void region(qz2D::qzTextureInfo* value);
 
     // ---- size and look
-    // Off: the region's size; on: width and height below.
+    // Off: the region's design size; on: width and height below.
     bool customSize() const { return customSize_; }
     void customSize(bool value);
     // The size drawn: the custom one with customSize, else the region's (0 without a region).
@@ -69,6 +72,9 @@ public:
     // Creates the framework sprite now if the component could be created but was not yet (for a package
     // component on the same object that needs it first). Nothing once created.
     void createNow();
+    // Takes the region the framework sprite shows as its own (a frame animation changes it there) and sizes
+    // it as its own; nothing when it is the same.
+    void followShownRegion();
 
 protected:
     void OnCreate() override { createNow(); }
@@ -76,6 +82,8 @@ protected:
     virtual qz2D::qzSpriteType spriteType() const { return qz2D::qzSpriteType::Simple; }
 
 private:
+    // Texels per design unit of the region's atlas.
+    float texelsPerUnit() const;
     void applyRegion();
     void applySize();
     void joinLayer();

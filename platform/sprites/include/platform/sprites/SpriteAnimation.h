@@ -51,6 +51,9 @@ public:
 
 protected:
     void OnCreate() override;
+    // After the players have changed frames, the Sprite sizes the frame shown (Sprite::followShownRegion).
+    engine::AfterUpdateOrder afterUpdateOrder() const override { return engine::AfterUpdateOrder::Clipping; }
+    void AfterUpdate() override;
 
 private:
     // After any play: the current state takes the speed.
