@@ -3,6 +3,7 @@
 #include "app/ButtonMessage.h"
 #include "app/FontManager.h"
 #include "app/Global.h"
+#include "app/ShellComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
@@ -394,6 +395,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .field("fname", &ButtonMessage::fname);
     registry.add<Black>("Black");
     registry.add<Jnet>("Jnet").field("txt", &Jnet::txt).field("IP", &Jnet::IP).field("PORT", &Jnet::PORT);
+    registerShellComponents(registry);
 }
 
 } // namespace app

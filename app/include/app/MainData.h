@@ -149,6 +149,7 @@ private:
 };
 
 namespace app {
-// Declares MainData, the socket client and FontManager for documents: their authored fields.
+// Declares MainData, the socket client, FontManager and the screen base's components (ShellComponents.h) for
+// documents: their authored fields.
 void registerComponents(engine::ComponentRegistry& registry);
 } // namespace app
