@@ -3,6 +3,7 @@
 #include "WhiteTexture.h"
 #include "app/ButtonId.h"
 #include "app/FadeObject.h"
+#include "app/Global.h"
 #include "app/MainData.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
@@ -140,4 +141,11 @@ void Scene::BtEvent(engine::Object* go) {
     default:
         break;
     }
+}
+
+void Scene::PopEvent(engine::Object* go) {
+    if (!go || go->name() != "pop_noti")
+        return;
+    const float z = miniCam ? miniCam->transform().position().z : 0;
+    Global::AddPop("ui/pop_login", {0, 0, z + 20});
 }

@@ -234,4 +234,20 @@ TEST(SceneTest, BtEventGoesByTheButtonsId) {
     EXPECT_EQ(o.world().screenName(), "probe");
 }
 
+TEST(SceneTest, PopEventOpensTheLoginPopupForTheNoticeOnly) {
+    Opened o(320, 480);
+    o.world().registerTemplate(
+        "ui/pop_login", [](engine::World& w) -> engine::Object& { return w.createObject("pop_login_root"); });
+    engine::Object& other = o.world().createObject("menu1");
+    o.screen.controller->PopEvent(&other);
+    o.screen.controller->PopEvent(nullptr);
+    EXPECT_EQ(o.world().find("pop_login"), nullptr);
+    engine::Object& notice = o.world().createObject("pop_noti");
+    o.screen.controller->PopEvent(&notice);
+    engine::Object* popup = o.world().find("pop_login");
+    ASSERT_NE(popup, nullptr);
+    // In front of the interface camera at z -10: 20 nearer, less the 2 AddPop takes.
+    EXPECT_EQ(popup->transform().position(), (engine::Vec3{0, 0, -10 + 20 - 2}));
+}
+
 } // namespace

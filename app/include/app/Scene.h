@@ -48,6 +48,8 @@ public:
     virtual void EndEvent(engine::Object* go);
     // Plays "sound/select", then by the id of go's button (ButtonId.h): 0 loads "game", 1 "help", 2 quits.
     void BtEvent(engine::Object* go);
+    // "pop_noti" opens the popup "ui/pop_login" (Global::AddPop) 20 units in front of miniCam.
+    void PopEvent(engine::Object* go);
 
 protected:
     // Creation: the application object from its template when there is none (named "MainDataFile"), the
