@@ -2,6 +2,7 @@
 #include "programs/zelvaran/Content.h"
 
 #include "app/MainData.h"
+#include "app/screens/ScreenComponents.h"
 #include "framework/anim/ClipFolder.h"
 #include "framework/render/RenderComponents.h"
 #include "framework/render/qzParticleSprite.h"
@@ -43,6 +44,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     qz2D::registerParticleSprite(registry); // the effects draw fx atlas sprites
     sprites::registerComponents(registry);
     app::registerComponents(registry);
+    app::screens::registerComponents(registry);
     registerGalleryComponents(registry);
 }
 

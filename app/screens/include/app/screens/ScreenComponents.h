@@ -1,0 +1,13 @@
+// ScreenComponents.h — declares the screen controllers for documents: HelpMain, RankMain, ResultMain (their
+// cameras and text sprites by reference, the help text's width) and ScreenBackdrop.
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace app::screens {
+
+void registerComponents(engine::ComponentRegistry& registry);
+
+} // namespace app::screens

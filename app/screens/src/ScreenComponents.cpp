@@ -1,0 +1,38 @@
+#include "app/screens/ScreenComponents.h"
+
+#include "app/screens/HelpMain.h"
+#include "app/screens/RankMain.h"
+#include "app/screens/ResultMain.h"
+#include "app/screens/ScreenBackdrop.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/sprites/TextSprite.h"
+
+namespace app::screens {
+
+namespace {
+
+// The cameras every controller is wired to.
+template <class T> engine::ComponentType<T> withCameras(engine::ComponentType<T> type) {
+    type.template reference<engine::Camera>("miniCam", &T::miniCam);
+    type.template reference<engine::Camera>("gameCam", &T::gameCam);
+    return type;
+}
+
+// The text sprites of the help and result controllers.
+template <class T> engine::ComponentType<T> withTexts(engine::ComponentType<T> type) {
+    type.template reference<sprites::TextSprite>("press", &T::press);
+    type.template reference<sprites::TextSprite>("tname", &T::tname);
+    return type;
+}
+
+} // namespace
+
+void registerComponents(engine::ComponentRegistry& registry) {
+    withTexts(withCameras(registry.add<HelpMain>("HelpMain"))).field("textWidth", &HelpMain::textWidth);
+    withCameras(registry.add<RankMain>("RankMain"));
+    withTexts(withCameras(registry.add<ResultMain>("ResultMain")));
+    registry.add<ScreenBackdrop>("ScreenBackdrop");
+}
+
+} // namespace app::screens
