@@ -1,6 +1,7 @@
 // ShellWorld.h — a headless world with every source document registered through the program's registry,
 // and empty stand-ins for screens a test only needs to be loadable ("title" is one: the application object
-// asks for it when it is made).
+// asks for it when it is made). openStarted runs a screen as the game reaches it: the application object
+// exists already (a first screen made it and went to "title"), and the screen has started.
 #pragma once
 
 #include "platform/engine/ComponentRegistry.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/testkit/TestKit.h"
 #include "programs/zelvaran/Content.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -26,6 +28,21 @@ public:
     }
 
     engine::World& world() { return kit.world(); }
+
+    // Gives the world the built atlases, fonts, sounds and clips of `assets`.
+    void addBuiltAssets(const std::filesystem::path& assets) { zelvaran::registerContent(world(), assets); }
+
+    // Loads `screen` (making the application object, which asks for "title"), lets "title" load, loads
+    // `screen` again and runs its first frame; false when a load fails.
+    bool openStarted(const std::string& screen) {
+        if (!world().loadScreenNow(screen))
+            return false;
+        kit.step();
+        if (world().screenName() == screen || !world().loadScreenNow(screen))
+            return false;
+        kit.step();
+        return world().screenName() == screen;
+    }
 
     engine::testkit::TestWorld kit;
     engine::ComponentRegistry registry;
