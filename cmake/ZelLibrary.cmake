@@ -14,6 +14,7 @@
 #   13  framework/ui            14  framework/layout        15  tools
 #   20  net, fsm, platform/sprites, platform/ads, platform/host, platform/services
 #   30  the game: app, runner, puzzle, popups
+#   33  app/screens: the screen controllers that stand on the shell (and on popups)
 #   40  the program's wiring (programs/zelvaran/content): every registration the program makes
 # Programs (programs/) are executables, not libraries: they may link anything.
 #
