@@ -79,6 +79,8 @@ TEST_F(FxTemplatesTest, EveryEffectLoadsBurstsWithItsSpritesAndDiesOut) {
     for (const auto& entry : fs::directory_iterator(kFxTemplates)) {
         std::ifstream in(entry.path());
         const std::string text(std::istreambuf_iterator<char>(in), {});
+        if (text.find("\"ParticleEffect\"") == std::string::npos)
+            continue; // not an effect (the screen fade lives here too)
         std::string error;
         EXPECT_TRUE(library.add(engine::DocumentKind::Template, "fx/" + entry.path().stem().string(), text,
                                 entry.path().string(), error))
