@@ -1,12 +1,16 @@
 // Scripts: every verb read, bad lines refused with their number and text, and events fed in the right frame.
 #include "platform/desktop/Script.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ struct VerbCase {
     Vec2 point;
     Key key;
     std::string text;
+    double seconds = 0;
 };
 
 TEST(Script, ReadsEveryVerb) {
@@ -45,6 +50,11 @@ TEST(Script, ReadsEveryVerb) {
         {"5 screenshot OUT.PNG", ScriptVerb::Screenshot, 5, {0, 0}, Key::Unknown, "OUT.PNG"},
         {"6 host Recieve|score|10", ScriptVerb::Host, 6, {0, 0}, Key::Unknown, "Recieve|score|10"},
         {"7 quit", ScriptVerb::Quit, 7, {0, 0}, Key::Unknown, ""},
+        {"1 tap menu1", ScriptVerb::Tap, 1, {0, 0}, Key::Unknown, "menu1"},
+        {"1 tap Main Camera ", ScriptVerb::Tap, 1, {0, 0}, Key::Unknown, "Main Camera"},
+        {"2 wait-screen title 5", ScriptVerb::WaitScreen, 2, {0, 0}, Key::Unknown, "title", 5},
+        {"2 wait-screen game2end 0.25", ScriptVerb::WaitScreen, 2, {0, 0}, Key::Unknown, "game2end", 0.25},
+        {"0 wait-screen title 0", ScriptVerb::WaitScreen, 0, {0, 0}, Key::Unknown, "title", 0},
         {"  \t8   quit  \r", ScriptVerb::Quit, 8, {0, 0}, Key::Unknown, ""},
     };
     for (const VerbCase& c : cases) {
@@ -58,6 +68,7 @@ TEST(Script, ReadsEveryVerb) {
         EXPECT_EQ(e.point, c.point);
         EXPECT_EQ(e.key, c.key);
         EXPECT_EQ(e.text, c.text);
+        EXPECT_DOUBLE_EQ(e.seconds, c.seconds);
         EXPECT_EQ(e.line, 1);
     }
 }
@@ -100,6 +111,19 @@ TEST(Script, RefusesBadLinesNamingNumberAndText) {
         {"1 TOUCH 1 2", 1, "1 TOUCH 1 2"},
         {"# fine\n\n2 quit\n1 quit", 4, "1 quit"},      // times must not decrease
         {"1 touch 1 2\n0.999 key A", 2, "0.999 key A"}, // not even a little
+        {"1 tap", 1, "1 tap"},
+        {"1 tap   ", 1, "1 tap"},
+        {"1 TAP menu1", 1, "1 TAP menu1"},
+        {"1 wait-screen", 1, "1 wait-screen"},
+        {"1 wait-screen title", 1, "1 wait-screen title"},
+        {"1 wait-screen title soon", 1, "1 wait-screen title soon"},
+        {"1 wait-screen title -1", 1, "1 wait-screen title -1"},
+        {"1 wait-screen title nan", 1, "1 wait-screen title nan"},
+        {"1 wait-screen title 5 more", 1, "1 wait-screen title 5 more"},
+        {"1 wait_screen title 5", 1, "1 wait_screen title 5"},
+        // within a section times still only grow: the wait's own time is the section's last
+        {"1 tap a\n0.5 wait-screen title 5", 2, "0.5 wait-screen title 5"},
+        {"0 wait-screen title 5\n1 tap a\n0.5 tap b", 3, "0.5 tap b"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.script);
@@ -156,6 +180,16 @@ TEST(Script, BadLinesWithBinaryBytesShowThemEscaped) {
             return ch >= 0x20 && ch < 0x7F;
         })) << "a raw byte is left";
     }
+}
+
+TEST(Script, TimesStartAgainAfterAWait) {
+    desktop::ParsedScript parsed =
+        desktop::parseScript("1 tap a\n2 wait-screen menu 5\n0 tap b\n0.5 wait-screen game2 3\n0.25 quit");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    std::vector<double> times;
+    for (const ScriptEvent& e : parsed.events)
+        times.push_back(e.time);
+    EXPECT_EQ(times, (std::vector<double>{1, 2, 0, 0.5, 0.25}));
 }
 
 TEST(Script, EqualTimesAreFine) {
@@ -305,6 +339,339 @@ TEST(ScriptPlayer, HostMessagesGoToMainDataFileOrTheLog) {
         EXPECT_TRUE(engine::log::captured().empty());
     }
     engine::log::setCapture(false);
+}
+
+// ---- tap: aiming at an object's collider through the camera that picks it
+
+// Counts the pointer callbacks its object gets from the world's picking.
+class PressCounter : public engine::Component {
+public:
+    int downs = 0;
+    int ups = 0;
+
+protected:
+    void OnPointerDown() override { ++downs; }
+    void OnPointerUp() override { ++ups; }
+};
+
+// A world of 320 x 480 pixels; cameras sit at z = −10 looking along +z.
+class Tap : public ::testing::Test {
+public: // the cases build through these
+    engine::World world;
+
+    // Orthographic of size 240: one world unit per pixel, world (0, 0) at pixel (160, 240).
+    engine::Camera& camera(float depth, engine::Rect viewport = {0, 0, 1, 1}, std::uint32_t mask = ~0u) {
+        engine::Object& o = world.createObject("camera");
+        o.transform().setPosition({0, 0, -10});
+        engine::Camera& c = o.addComponent<engine::Camera>();
+        c.orthographic = true;
+        c.orthographicSize = 240;
+        c.depth = depth;
+        c.rect = viewport;
+        c.cullingMask = mask;
+        c.farClipPlane = 100;
+        return c;
+    }
+    engine::Object& target(std::string name, engine::Vec3 position, int layer = 0) {
+        engine::Object& o = world.createObject(std::move(name));
+        o.transform().setPosition(position);
+        o.setLayer(layer);
+        o.addComponent<engine::BoxCollider>().size = {40, 40, 0};
+        o.addComponent<PressCounter>();
+        return o;
+    }
+    // Plays one tap line and returns the pointer its frame saw, none when the frame saw no press.
+    std::optional<Vec2> tapped(const std::string& name, std::string* failure = nullptr) {
+        ScriptEvent tap = event(0, ScriptVerb::Tap, {}, Key::Unknown, name);
+        tap.line = 3;
+        desktop::ScriptPlayer player({tap, event(0, ScriptVerb::Key, {}, Key::A)});
+        player.beforeFrame(world, 0.1);
+        std::optional<Vec2> seen;
+        if (world.input().buttonDown(0))
+            seen = world.input().pointer();
+        keyAfterFailure_ = world.input().keyDown(Key::A);
+        world.step(0.1f);
+        player.beforeFrame(world, 0.2);
+        world.step(0.1f);
+        if (failure)
+            *failure = player.failure();
+        return seen;
+    }
+    bool keyAfterFailure_ = false;
+};
+
+TEST_F(Tap, PressesTheColliderCentreAsThePickingCameraShowsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Tap&)> build; // makes "Target" and the cameras
+        Vec2 want;
+    };
+    const Case cases[] = {
+        {"a box",
+         [](Tap& t) {
+             t.camera(0), t.target("Target", {50, 20, 0});
+         },
+         {210, 260}},
+        {"a box off its object's centre",
+         [](Tap& t) {
+             t.camera(0);
+             t.target("Target", {-30, -40, 0}).getComponent<engine::BoxCollider>()->center = {10, 0, 0};
+         },
+         {140, 200}},
+        {"a sphere",
+         [](Tap& t) {
+             t.camera(0);
+             engine::Object& o = t.world.createObject("Target");
+             o.transform().setPosition({0, 100, 5});
+             o.addComponent<engine::SphereCollider>().radius = 10;
+             o.addComponent<PressCounter>();
+         },
+         {160, 340}},
+        {"the higher camera does not see the layer",
+         [](Tap& t) {
+             t.camera(0);
+             engine::Camera& high = t.camera(5, {0, 0, 1, 1}, engine::physics::layerBit(1));
+             high.transform().setPosition({100, 0, -10}); // would put the target at pixel 60
+             t.target("Target", {50, 20, 0});
+         },
+         {210, 260}},
+        {"the higher camera's viewport does not hold the point",
+         [](Tap& t) {
+             t.camera(0);
+             // Shows 80 x 120 world units: the target's centre projects past its viewport's edge.
+             t.camera(5, {0, 0, 0.5f, 0.5f}).orthographicSize = 60;
+             t.target("Target", {50, 20, 0});
+         },
+         {210, 260}},
+        {"the higher camera holds it: an inset shows world (0, 0) at (240, 360)",
+         [](Tap& t) {
+             t.camera(0);
+             t.camera(5, {0.5f, 0.5f, 0.5f, 0.5f});
+             t.target("Target", {0, 0, 0});
+         },
+         {240, 360}},
+        {"a perspective camera",
+         [](Tap& t) {
+             engine::Camera& c = t.camera(0);
+             c.orthographic = false;
+             c.fieldOfView = 90; // at 10 in front: 10 up and down, 20/3 left and right
+             t.target("Target", {2, 5, 0});
+         },
+         {160 + 160 * 2 / (20.0f / 3), 240 + 240 * 5 / 10.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& o : world.objects())
+            world.destroy(*o);
+        world.step(0);
+        c.build(*this);
+        std::string failure;
+        std::optional<Vec2> at = tapped("Target", &failure);
+        ASSERT_TRUE(at) << failure;
+        EXPECT_NEAR(at->x, c.want.x, 1e-3f);
+        EXPECT_NEAR(at->y, c.want.y, 1e-3f);
+        // The world's picking takes it from there, as it does a mouse press.
+        PressCounter* counter = world.find("Target")->getComponent<PressCounter>();
+        EXPECT_EQ(counter->downs, 1);
+        EXPECT_EQ(counter->ups, 1);
+    }
+}
+
+TEST_F(Tap, WhatCannotBeAimedAtFailsTheRunNamingLineAndObject) {
+    struct Case {
+        const char* what;
+        std::function<void(Tap&)> build; // makes the cameras and perhaps "Target"
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"no such object",
+         [](Tap& t) {
+             t.camera(0), t.target("Other", {0, 0, 0});
+         },
+         "no object of that name"},
+        {"a hidden object",
+         [](Tap& t) {
+             t.camera(0);
+             t.target("Target", {0, 0, 0}).setHideFlags(engine::HideFlags::HideInHierarchy);
+         },
+         "no object of that name"},
+        {"an inactive object",
+         [](Tap& t) {
+             t.camera(0), t.target("Target", {0, 0, 0}).setActive(false);
+         },
+         "the object is inactive"},
+        {"an inactive parent",
+         [](Tap& t) {
+             t.camera(0);
+             engine::Object& parent = t.world.createObject("parent");
+             t.target("Target", {0, 0, 0}).transform().setParent(&parent.transform(), false);
+             parent.setActive(false);
+         },
+         "the object is inactive"},
+        {"no collider",
+         [](Tap& t) {
+             t.camera(0);
+             t.world.createObject("Target");
+         },
+         "the object has no enabled collider"},
+        {"a disabled collider",
+         [](Tap& t) {
+             t.camera(0);
+             t.target("Target", {0, 0, 0}).getComponent<engine::BoxCollider>()->setEnabled(false);
+         },
+         "the object has no enabled collider"},
+        {"no camera",
+         [](Tap& t) {
+             t.target("Target", {0, 0, 0});
+         },
+         "no enabled camera that sees its layer shows its collider's centre"},
+        {"a disabled camera",
+         [](Tap& t) {
+             t.camera(0).setEnabled(false);
+             t.target("Target", {0, 0, 0});
+         },
+         "no enabled camera that sees its layer shows its collider's centre"},
+        {"no camera sees its layer",
+         [](Tap& t) {
+             t.camera(0, {0, 0, 1, 1}, engine::physics::layerBit(0));
+             t.target("Target", {0, 0, 0}, 3);
+         },
+         "no enabled camera that sees its layer shows its collider's centre"},
+        {"off screen",
+         [](Tap& t) {
+             t.camera(0);
+             t.target("Target", {170, 0, 0});
+         },
+         "no enabled camera that sees its layer shows its collider's centre"},
+        {"behind the camera",
+         [](Tap& t) {
+             t.camera(0);
+             t.target("Target", {0, 0, -20});
+         },
+         "no enabled camera that sees its layer shows its collider's centre"},
+        {"past the far plane",
+         [](Tap& t) {
+             t.camera(0);
+             t.target("Target", {0, 0, 95});
+         },
+         "no enabled camera that sees its layer shows its collider's centre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& o : world.objects())
+            world.destroy(*o);
+        world.step(0);
+        c.build(*this);
+        std::string failure;
+        EXPECT_FALSE(tapped("Target", &failure)) << "nothing is pressed";
+        EXPECT_EQ(failure, "script line 3: tap \"Target\": " + c.problem);
+        EXPECT_FALSE(keyAfterFailure_) << "the run stops at the failed line";
+    }
+}
+
+TEST_F(Tap, FailureTextIsPrintable) {
+    camera(0);
+    std::string failure;
+    tapped("bell\a", &failure);
+    EXPECT_EQ(failure, "script line 3: tap \"bell\\x07\": no object of that name");
+}
+
+// ---- wait-screen: holding the script until a screen is current
+
+// Loads `next` in its object's `frames`-th Update, as a game's start-up does.
+class Loader : public engine::Component {
+public:
+    std::string next;
+    int frames = 1;
+
+protected:
+    void Update() override {
+        if (--frames == 0)
+            world().loadScreen(next);
+    }
+};
+
+class WaitScreen : public ::testing::Test {
+protected:
+    static constexpr float kDt = 0.05f;
+    engine::World world;
+    std::vector<engine::Key> firstDown; // per frame, the keys A…C that went down
+
+    WaitScreen() {
+        world.registerScreen("first", [](engine::World& w) {
+            Loader& l = w.createObject("loader").addComponent<Loader>();
+            l.next = "second";
+            l.frames = 6; // loads at the end of frame 6, which ends at 0.30 s
+        });
+        world.registerScreen("second", [](engine::World& w) { w.createObject("second-only"); });
+        world.loadScreenNow("first");
+    }
+
+    // Plays `frames` frames of kDt; returns, per frame, the keys A, B, C that went down in it.
+    std::vector<std::string> run(desktop::ScriptPlayer& player, int frames) {
+        std::vector<std::string> seen;
+        double end = 0;
+        for (int f = 0; f < frames && world.running(); ++f) {
+            end += kDt;
+            player.beforeFrame(world, end);
+            std::string keys;
+            for (Key k : {Key::A, Key::B, Key::C})
+                if (world.input().keyDown(k))
+                    keys += desktop::keyName(k);
+            seen.push_back(keys);
+            world.step(kDt);
+        }
+        return seen;
+    }
+};
+
+TEST_F(WaitScreen, LaterLinesCountFromTheFrameThatBeginsOnTheScreen) {
+    desktop::ParsedScript parsed = desktop::parseScript("0.05 key A\n"
+                                                        "0.1 wait-screen second 2\n"
+                                                        "0 key B\n"
+                                                        "0.1 key C\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    desktop::ScriptPlayer player(parsed.events);
+    std::vector<std::string> seen = run(player, 10);
+    // Frame 7 (0.30…0.35) begins on "second": B at once, C 0.1 s later, in frame 8 (ending 0.40).
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "", "", "", "", "", "B", "C", "", ""}));
+    EXPECT_TRUE(player.finished());
+    EXPECT_TRUE(player.failure().empty()) << player.failure();
+}
+
+TEST_F(WaitScreen, TheCurrentScreenIsReachedAtOnce) {
+    desktop::ParsedScript parsed = desktop::parseScript("0.1 wait-screen first 0\n0 key A\n0.05 key B");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    desktop::ScriptPlayer player(parsed.events);
+    // Due in frame 2 (0.05…0.10), which begins on "first": the moment is the line's own time, 0.10, so A
+    // fires there and B a frame later.
+    EXPECT_EQ(run(player, 4), (std::vector<std::string>{"", "A", "B", ""}));
+    EXPECT_TRUE(player.failure().empty()) << player.failure();
+}
+
+TEST_F(WaitScreen, APendingLoadDoesNotCount) {
+    world.registerScreen("third", [](engine::World&) {});
+    desktop::ParsedScript parsed = desktop::parseScript("0 wait-screen third 1\n0 key A");
+    desktop::ScriptPlayer player(parsed.events);
+    world.loadScreen("third"); // asked between frames: carried out at the end of the next
+    EXPECT_EQ(run(player, 2), (std::vector<std::string>{"", "A"}));
+}
+
+TEST_F(WaitScreen, NotReachedInTimeFailsNamingTheScreen) {
+    desktop::ParsedScript parsed = desktop::parseScript("# slow\n0 wait-screen second 0.2\n0 key A\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    desktop::ScriptPlayer player(parsed.events);
+    // Frame 5 begins at 0.20, still in time; frame 6 begins at 0.25 on "first".
+    std::vector<std::string> seen = run(player, 5);
+    EXPECT_TRUE(player.failure().empty()) << player.failure();
+    seen = run(player, 1);
+    EXPECT_EQ(player.failure(),
+              "script line 2: wait-screen \"second\": not reached within 0.2 s (the screen is "
+              "\"first\")");
+    // Reaching the screen afterwards changes nothing: the run has failed.
+    seen = run(player, 4);
+    EXPECT_EQ(seen, (std::vector<std::string>(4, "")));
+    EXPECT_FALSE(player.finished());
 }
 
 } // namespace

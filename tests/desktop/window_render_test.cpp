@@ -1,4 +1,4 @@
-// The default window size: 320×480 scaled to the display's room, keeping its shape; the window's icon.
+// Window sizes: fitting a shape to an area, the phone-sized default shrunk to a smaller display; the icon.
 #include "platform/desktop/Window.h"
 #include "platform/engine/testkit/TestKit.h"
 
@@ -9,21 +9,40 @@ namespace {
 
 using desktop::WindowSize;
 
-TEST(Window, DefaultSizeFitsTheDisplayKeepingItsShape) {
+TEST(Window, FittingKeepsTheShapeAndScalesEitherWay) {
     struct Case {
         WindowSize area, want;
     };
+    const WindowSize base{320, 480};
     const Case cases[] = {
         {{1920, 960}, {640, 960}}, // height limits: twice the base
         {{500, 2000}, {500, 750}}, // width limits
         {{320, 480}, {320, 480}},  // exactly the base
         {{1000, 240}, {160, 240}}, // smaller than the base: scaled down
         {{1, 1}, {1, 1}},          // never below a pixel
-        {{0, 0}, {320, 480}},      // no display size known: the base as it is
+        {{0, 0}, {320, 480}},      // no area known: the base as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
-        EXPECT_EQ(desktop::fitWindowSize(desktop::kDefaultWindowSize, c.area), c.want);
+        EXPECT_EQ(desktop::fitWindowSize(base, c.area), c.want);
+    }
+}
+
+TEST(Window, TheDefaultIsAPhoneShrunkToASmallerDisplayOnly) {
+    struct Case {
+        WindowSize area, want;
+    };
+    const Case cases[] = {
+        {{1728, 972}, {360, 640}}, // room to spare: never scaled up
+        {{360, 640}, {360, 640}},  // exactly the default
+        {{1000, 480}, {270, 480}}, // too short: scaled down, keeping the shape
+        {{300, 2000}, {300, 533}}, // too narrow
+        {{0, 0}, {360, 640}},      // no display size known
+        {{-5, 700}, {360, 640}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
+        EXPECT_EQ(desktop::defaultWindowSize(c.area), c.want);
     }
 }
 

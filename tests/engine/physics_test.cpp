@@ -4,6 +4,7 @@
 // Expected distances are worked out by hand: most rays leave (0, 0, −10) along +z, so a box of edge 2 at
 // the origin is entered at 9.
 #include "platform/engine/Camera.h"
+#include "platform/engine/EngineMath.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/testkit/Near.h"
 #include "platform/engine/testkit/TestKit.h"
@@ -418,6 +419,106 @@ TEST_F(Physics, CollidersRegisterWhileLive) {
     EXPECT_EQ(listed(), (std::vector<Collider*>{&s, &a}));
     world.destroyImmediate(s);
     EXPECT_EQ(listed(), (std::vector<Collider*>{&a}));
+}
+
+TEST_F(Physics, BoundsHoldTheShapeAsPlaced) {
+    struct Case {
+        const char* what;
+        bool sphere;          // else a box
+        Vec3 position, scale; // of the collider's object
+        float turnZ;          // degrees about z
+        Vec3 center, size;    // a box's size; a sphere's radius is size.x
+        Vec3 parentPosition, parentScale;
+        Bounds want;
+    };
+    const float r2 = std::sqrt(2.0f);
+    const Case cases[] = {
+        {"box at rest",
+         false,
+         {1, 2, 3},
+         {1, 1, 1},
+         0,
+         {0, 0, 0},
+         {2, 4, 6},
+         {},
+         {1, 1, 1},
+         {{1, 2, 3}, {1, 2, 3}}},
+        {"box off its centre",
+         false,
+         {1, 0, 0},
+         {2, 1, 1},
+         0,
+         {1, 1, 0},
+         {2, 2, 0},
+         {},
+         {1, 1, 1},
+         {{3, 1, 0}, {2, 1, 0}}},
+        {"box turned",
+         false,
+         {0, 0, 0},
+         {1, 1, 1},
+         45,
+         {0, 0, 0},
+         {2, 2, 0},
+         {},
+         {1, 1, 1},
+         {{0, 0, 0}, {r2, r2, 0}}},
+        {"box under a moved, scaled parent",
+         false,
+         {1, 0, 0},
+         {1, 1, 1},
+         0,
+         {0, 0, 0},
+         {-2, 2, 2},
+         {10, 0, 0},
+         {3, 1, 1},
+         {{13, 0, 0}, {3, 1, 1}}},
+        {"sphere",
+         true,
+         {0, 5, 0},
+         {1, 1, 1},
+         0,
+         {0, 0, 1},
+         {2, 0, 0},
+         {},
+         {1, 1, 1},
+         {{0, 5, 1}, {2, 2, 2}}},
+        {"sphere scaled",
+         true,
+         {0, 0, 0},
+         {1, -3, 2},
+         0,
+         {1, 0, 0},
+         {0.5f, 0, 0},
+         {},
+         {1, 1, 1},
+         {{1, 0, 0}, {1.5f, 1.5f, 1.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World fresh;
+        Object& parent = fresh.createObject("parent");
+        parent.transform().setPosition(c.parentPosition);
+        parent.transform().setLocalScale(c.parentScale);
+        Object& o = fresh.createObject("shape", &parent.transform());
+        o.transform().setLocalPosition(c.position);
+        o.transform().setLocalScale(c.scale);
+        o.transform().setLocalRotation(math::angleAxis(c.turnZ, {0, 0, 1}));
+        Bounds got;
+        if (c.sphere) {
+            auto& s = o.addComponent<SphereCollider>();
+            s.center = c.center;
+            s.radius = c.size.x;
+            got = s.bounds();
+        } else {
+            auto& b = o.addComponent<BoxCollider>();
+            b.center = c.center;
+            b.size = c.size;
+            got = b.bounds();
+        }
+        EXPECT_TRUE(near(got.center, c.want.center));
+        EXPECT_TRUE(near(got.extents, c.want.extents));
+    }
 }
 
 // ---------------------------------------------------------------- picking

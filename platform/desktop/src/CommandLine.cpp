@@ -200,11 +200,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Envi
                    "every engine log line, as \"<level> <text>\" (default: " + std::string(kLogFileName) +
                        " in the data folder)")
         ->type_name("FILE");
-    app.add_option("--size", raw.size, "window size in pixels as WxH (default 320x480 fitted to the display)")
+    app.add_option("--size", raw.size,
+                   "window size in pixels as WxH (default 360x640, less on a smaller display)")
         ->type_name("WxH");
     app.add_option("--language", raw.language, "the system language the game sees (English, Korean, ...)")
         ->type_name("NAME");
-    app.add_option("--screen", raw.screen, "open this screen once the start-up has reached its first screen")
+    app.add_option("--screen", raw.screen, "open this screen once the start-up has reached its home screen")
         ->type_name("NAME");
     app.add_flag("--watch", raw.watch, "reload the current screen when its document changes");
     app.add_option("--assets-dir", raw.assetsDir,

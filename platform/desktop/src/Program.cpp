@@ -81,6 +81,9 @@ void saveScreenshot(gfx::Renderer& renderer, engine::Vec2 drawable, const std::f
     exitCode = kScreenshotFailed;
 }
 
+// A script line that failed ends the run after its frame.
+constexpr int kScriptFailed = 1;
+
 // The log file, in a data folder made now if need be; a log that cannot open warns and the run goes on.
 void openLog(const Options& options) {
     std::filesystem::path file = logFileFor(options);
@@ -125,6 +128,28 @@ struct Session {
     std::unique_ptr<engine::DocumentLibrary> documents;
     engine::World world;
     gfx::GlGui gui{&world.input()};
+};
+
+// Asks for the --screen screen once the start-up is through (see Program.h).
+class StartScreen {
+public:
+    StartScreen(const Options& options, const Game& game)
+        : screen_(options.screen == game.homeScreen ? std::string() : options.screen),
+          home_(game.homeScreen) {}
+
+    // Call before every frame.
+    void beforeFrame(engine::World& world) {
+        if (screen_.empty())
+            return;
+        if (home_.empty() || (world.screenName() == home_ && !world.screenLoadPending())) {
+            world.loadScreen(screen_);
+            screen_.clear();
+        }
+    }
+
+private:
+    std::string screen_; // empty once asked for, or when there is nothing to ask
+    std::string home_;
 };
 
 // Polls the documents' files about once a second.
@@ -233,14 +258,14 @@ int play(const Options& options, const Game& game) {
             fail(error);
             return 1;
         }
-        for (const std::string& name : {game.firstScreen, options.screen})
+        for (const std::string& name : {game.firstScreen, game.homeScreen, options.screen})
             if (!name.empty() && !world.hasScreen(name)) {
                 fail("no screen named \"" + name + "\"");
                 return 1;
             }
+        window->show();
         world.loadScreenNow(game.firstScreen);
-        if (!options.screen.empty())
-            world.loadScreen(options.screen); // once the first screen has run its first frame
+        StartScreen start(options, game);
         DocumentWatch watch;
 
         ScriptPlayer script(std::move(events));
@@ -249,6 +274,7 @@ int play(const Options& options, const Game& game) {
         SDL_StartTextInput();
         double elapsed = 0;
         long frame = 0;
+        bool scriptFailed = false;
         while (world.running()) {
             SDL_Event event;
             while (SDL_PollEvent(&event))
@@ -266,7 +292,15 @@ int play(const Options& options, const Game& game) {
                 watch.poll(*s.documents);
             float dt = options.fixedDt ? *options.fixedDt : clock.next();
             ++frame;
+            start.beforeFrame(world);
             std::vector<std::filesystem::path> shots = script.beforeFrame(world, elapsed + dt);
+            if (!script.failure().empty() && !scriptFailed) {
+                engine::log::error(script.failure());
+                fail(script.failure());
+                scriptFailed = true;
+                exitCode = kScriptFailed;
+                world.quit();
+            }
             if (options.frames && frame >= *options.frames)
                 world.quit();
             world.step(dt);

@@ -1,13 +1,16 @@
 #include "platform/desktop/Script.h"
 
 #include "platform/desktop/CommandLine.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Message.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -16,6 +19,8 @@ namespace desktop {
 namespace {
 
 using engine::Key;
+using engine::Vec2;
+using engine::Vec3;
 
 // Frame end times are sums of floats; this keeps an event at 0.5 s from slipping a frame on rounding.
 constexpr double kTimeSlack = 1e-6;
@@ -84,10 +89,31 @@ struct VerbName {
 };
 
 constexpr VerbName kVerbs[] = {
-    {"touch", ScriptVerb::Touch}, {"down", ScriptVerb::Down}, {"up", ScriptVerb::Up},
-    {"key", ScriptVerb::Key},     {"type", ScriptVerb::Type}, {"screenshot", ScriptVerb::Screenshot},
-    {"host", ScriptVerb::Host},   {"quit", ScriptVerb::Quit},
+    {"touch", ScriptVerb::Touch},
+    {"down", ScriptVerb::Down},
+    {"up", ScriptVerb::Up},
+    {"tap", ScriptVerb::Tap},
+    {"key", ScriptVerb::Key},
+    {"type", ScriptVerb::Type},
+    {"screenshot", ScriptVerb::Screenshot},
+    {"host", ScriptVerb::Host},
+    {"wait-screen", ScriptVerb::WaitScreen},
+    {"quit", ScriptVerb::Quit},
 };
+
+// "3", "2.5", "0.125": as a script would write it.
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+std::string_view verbName(ScriptVerb verb) {
+    for (const VerbName& v : kVerbs)
+        if (v.verb == verb)
+            return v.name;
+    return "?";
+}
 
 // Reads the arguments of `event.verb` from `rest`; returns the problem, empty when they are fine.
 std::string readArguments(ScriptEvent& event, std::string_view rest) {
@@ -118,6 +144,22 @@ std::string readArguments(ScriptEvent& event, std::string_view rest) {
             return "expected text after the verb";
         event.text = std::string(rest);
         return {};
+    case ScriptVerb::Tap:
+        if (rest.empty())
+            return "expected an object name after tap";
+        event.text = std::string(rest);
+        return {};
+    case ScriptVerb::WaitScreen: {
+        std::string_view name = nextWord(rest);
+        auto seconds = parseFinite(nextWord(rest));
+        if (name.empty() || !seconds || !rest.empty())
+            return "expected a screen name and seconds after wait-screen";
+        if (*seconds < 0)
+            return "the seconds to wait may not be negative";
+        event.text = std::string(name);
+        event.seconds = *seconds;
+        return {};
+    }
     case ScriptVerb::Screenshot:
         if (!isPngFileName(rest))
             return "expected a file name ending in .png after screenshot";
@@ -246,7 +288,8 @@ ParsedScript parseScript(std::string_view text) {
         event.line = number;
         if (std::string problem = readArguments(event, rest); !problem.empty())
             return {{}, lineError(number, problem, line)};
-        previous = *time;
+        // The lines after a wait count from the moment it is reached.
+        previous = event.verb == ScriptVerb::WaitScreen ? 0 : *time;
         out.events.push_back(std::move(event));
     }
     return out;
@@ -270,42 +313,115 @@ std::vector<std::filesystem::path> ScriptPlayer::beforeFrame(engine::World& worl
         input.releaseKey(k);
     releaseKeys_.clear();
 
+    const double frameStart = std::exchange(frameStart_, frameEndTime);
     std::vector<std::filesystem::path> screenshots;
-    while (next_ < events_.size() && events_[next_].time <= frameEndTime + kTimeSlack) {
-        const ScriptEvent& e = events_[next_++];
-        switch (e.verb) {
-        case ScriptVerb::Touch:
-            input.setPointer(e.point);
-            input.pressButton(0);
-            releaseButton_ = true;
+    while (failure_.empty() && next_ < events_.size()) {
+        const ScriptEvent& e = events_[next_];
+        const double due = sectionStart_ + e.time;
+        if (due > frameEndTime + kTimeSlack)
             break;
-        case ScriptVerb::Down:
-            input.setPointer(e.point);
-            input.pressButton(0);
-            break;
-        case ScriptVerb::Up:
-            input.setPointer(e.point);
-            input.releaseButton(0);
-            break;
-        case ScriptVerb::Key:
-            input.pressKey(e.key);
-            releaseKeys_.push_back(e.key);
-            break;
-        case ScriptVerb::Type:
-            input.addText(e.text);
-            break;
-        case ScriptVerb::Screenshot:
-            screenshots.emplace_back(e.text);
-            break;
-        case ScriptVerb::Host:
-            deliverHostMessage(world, e.text);
-            break;
-        case ScriptVerb::Quit:
-            world.quit();
+        if (e.verb == ScriptVerb::WaitScreen) {
+            // The world as this frame begins: the screens the last frame loaded are in place.
+            if (world.screenName() == e.text && !world.screenLoadPending()) {
+                sectionStart_ = std::max(frameStart, due);
+                ++next_;
+                continue;
+            }
+            if (frameStart > due + e.seconds + kTimeSlack) {
+                std::string now = world.screenName().empty() ? "none" : "\"" + world.screenName() + "\"";
+                fail(e, "not reached within " + shortNumber(e.seconds) + " s (the screen is " + now + ")");
+            }
             break;
         }
+        ++next_;
+        if (!fire(world, e, screenshots))
+            break;
     }
     return screenshots;
+}
+
+bool ScriptPlayer::fire(engine::World& world, const ScriptEvent& e,
+                        std::vector<std::filesystem::path>& screenshots) {
+    engine::Input& input = world.input();
+    switch (e.verb) {
+    case ScriptVerb::Touch:
+    case ScriptVerb::Tap: {
+        std::optional<Vec2> at = e.verb == ScriptVerb::Tap ? aim(world, e) : std::optional<Vec2>(e.point);
+        if (!at)
+            return false;
+        input.setPointer(*at);
+        input.pressButton(0);
+        releaseButton_ = true;
+        break;
+    }
+    case ScriptVerb::Down:
+        input.setPointer(e.point);
+        input.pressButton(0);
+        break;
+    case ScriptVerb::Up:
+        input.setPointer(e.point);
+        input.releaseButton(0);
+        break;
+    case ScriptVerb::Key:
+        input.pressKey(e.key);
+        releaseKeys_.push_back(e.key);
+        break;
+    case ScriptVerb::Type:
+        input.addText(e.text);
+        break;
+    case ScriptVerb::Screenshot:
+        screenshots.emplace_back(e.text);
+        break;
+    case ScriptVerb::Host:
+        deliverHostMessage(world, e.text);
+        break;
+    case ScriptVerb::Quit:
+        world.quit();
+        break;
+    case ScriptVerb::WaitScreen: // beforeFrame waits for it
+        break;
+    }
+    return true;
+}
+
+std::optional<Vec2> ScriptPlayer::aim(engine::World& world, const ScriptEvent& e) {
+    engine::Object* object = world.find(e.text);
+    if (!object) {
+        bool inactive = std::any_of(world.objects().begin(), world.objects().end(), [&](const auto& o) {
+            return o->name() == e.text && !o->isDestroying() &&
+                   !engine::any(o->hideFlags() & engine::HideFlags::HideInHierarchy);
+        });
+        fail(e, inactive ? "the object is inactive" : "no object of that name");
+        return std::nullopt;
+    }
+    const engine::Collider* collider = nullptr;
+    object->forEachComponent<engine::Collider>([&](const engine::Collider& c) {
+        if (!collider && c.isActiveAndEnabled())
+            collider = &c;
+    });
+    if (!collider) {
+        fail(e, "the object has no enabled collider");
+        return std::nullopt;
+    }
+    const Vec3 centre = collider->bounds().center;
+    engine::Camera::sortByDepth(world, cameras_);
+    for (auto it = cameras_.rbegin(); it != cameras_.rend(); ++it) {
+        const engine::Camera& camera = **it;
+        if (!camera.isActiveAndEnabled() || !camera.seesLayer(object->layer()))
+            continue;
+        const Vec3 screen = camera.worldToScreenPoint(centre);
+        const Vec2 point(screen.x, screen.y);
+        if (std::isfinite(screen.x) && std::isfinite(screen.y) && screen.z >= camera.nearClipPlane &&
+            screen.z <= camera.farClipPlane && camera.pixelRect().contains(point))
+            return point;
+    }
+    fail(e, "no enabled camera that sees its layer shows its collider's centre");
+    return std::nullopt;
+}
+
+void ScriptPlayer::fail(const ScriptEvent& e, std::string_view problem) {
+    failure_ = printableText("script line " + std::to_string(e.line) + ": " + std::string(verbName(e.verb)) +
+                             " \"" + e.text + "\": " + std::string(problem));
 }
 
 } // namespace desktop

@@ -43,10 +43,9 @@ std::string videoError() {
 
 WindowSize defaultSize() {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return kDefaultWindowSize;
-    return fitWindowSize(kDefaultWindowSize,
-                         {int(float(usable.w) * kDisplayShare), int(float(usable.h) * kDisplayShare)});
+    return defaultWindowSize({int(float(usable.w) * kDisplayShare), int(float(usable.h) * kDisplayShare)});
 }
 
 } // namespace
@@ -57,6 +56,13 @@ WindowSize fitWindowSize(WindowSize base, WindowSize area) {
     double scale = std::min(double(area.width) / base.width, double(area.height) / base.height);
     return {std::max(int(std::floor(base.width * scale)), 1),
             std::max(int(std::floor(base.height * scale)), 1)};
+}
+
+WindowSize defaultWindowSize(WindowSize area) {
+    const WindowSize base = kDefaultWindowSize;
+    if (area.width < 1 || area.height < 1 || (base.width <= area.width && base.height <= area.height))
+        return base;
+    return fitWindowSize(base, area);
 }
 
 std::unique_ptr<Window> Window::open(std::optional<WindowSize> size, std::string& error) {
@@ -73,9 +79,9 @@ std::unique_ptr<Window> Window::open(std::optional<WindowSize> size, std::string
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     WindowSize want = size ? *size : defaultSize();
-    SDL_Window* window =
-        SDL_CreateWindow("Zelvaran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width, want.height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(
+        "Zelvaran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width, want.height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -130,6 +136,10 @@ void Window::setIcon(const engine::Image& picture) {
     }
     SDL_SetWindowIcon(window_, surface);
     SDL_FreeSurface(surface);
+}
+
+void Window::show() {
+    SDL_ShowWindow(window_);
 }
 
 void Window::swap() {

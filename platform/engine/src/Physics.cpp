@@ -109,6 +109,16 @@ Vec3 BoxCollider::normalAt(const Ray& ray, float distance) const {
     return Collider::normalAt(ray, distance);
 }
 
+// The box's image is a parallelepiped around the image of its centre; each world axis reaches as far as the
+// absolute edge columns add up.
+Bounds BoxCollider::bounds() const {
+    const Mat4& m = transform().localToWorld();
+    Vec3 half = glm::abs(size) * 0.5f;
+    Vec3 extents =
+        glm::abs(Vec3(m[0])) * half.x + glm::abs(Vec3(m[1])) * half.y + glm::abs(Vec3(m[2])) * half.z;
+    return {Vec3(m * Vec4(center, 1)), extents};
+}
+
 // ---------------------------------------------------------------- SphereCollider
 
 Vec3 SphereCollider::worldCenter() const {
@@ -141,6 +151,10 @@ std::optional<float> SphereCollider::intersect(const Ray& ray) const {
 Vec3 SphereCollider::normalAt(const Ray& ray, float distance) const {
     Vec3 out = ray.pointAt(distance) - worldCenter();
     return glm::length(out) > 0 ? glm::normalize(out) : Collider::normalAt(ray, distance);
+}
+
+Bounds SphereCollider::bounds() const {
+    return {worldCenter(), Vec3(worldRadius())};
 }
 
 // ---------------------------------------------------------------- casts

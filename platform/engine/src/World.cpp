@@ -364,6 +364,7 @@ bool World::loadScreenNow(std::string_view name) {
         if (Object* o = ref.get())
             destroyNow(*o);
     screenName_ = std::string(name);
+    log::info("screen " + screenName_);
     build([&] { builder(*this); });
     return true;
 }

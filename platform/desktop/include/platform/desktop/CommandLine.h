@@ -50,9 +50,9 @@ struct Options {
     std::filesystem::path script;     // empty: no script
     std::filesystem::path screenshot; // empty: no screenshot of the last frame
     std::filesystem::path logFile;    // empty: the default, logFileFor() says which
-    std::optional<WindowSize> size;   // absent: the default size fitted to the display
+    std::optional<WindowSize> size;   // absent: the default size (defaultWindowSize in Window.h)
     std::string language;             // empty: the system's language
-    std::string screen;               // empty: stay on the start-up's first screen
+    std::string screen;               // empty: stay where the start-up ends (Program.h)
     bool watch = false;               // reload the current screen's documents when their files change
     std::filesystem::path assetsDir;  // empty: the program's own assets folder
     std::string helpText;             // the usage text, for Command::Help

@@ -9,12 +9,17 @@
 // At start-up, after the game's setup, every screen and template document of the assets folder (--assets-dir,
 // else Game::assetsDir; see DocumentLibrary.h) is read, checked and registered; one that fails stops the
 // program before its first frame with that document's error on standard error and exit code 1. With --screen
-// the named screen is loaded at the end of the first frame; with --watch the documents' files are polled
-// about once a second and the current screen is rebuilt when they change (a bad version logs its error and
-// the screen stays).
+// the named screen is loaded once the start-up is through: for a game with a home screen, at the end of the
+// frame after the world first stands on the home screen with no load pending (the home screen runs that
+// one frame; a --screen naming the home screen itself changes nothing); without one, at the end of the first
+// frame. With --watch the documents' files are polled about once a second and the current screen is rebuilt
+// when they change (a bad version logs its error and the screen stays).
 //
-// Failures before the window opens (an unreadable or bad script, no display, no GL context, a renderer
-// that cannot start) print one line to standard error and give exit code 1, with nothing drawn or written.
+// Failures before the window shows (an unreadable or bad script, no display, no GL context, a renderer
+// that cannot start, a bad document, an unknown screen name) print one line to standard error and give
+// exit code 1, with nothing drawn or written; the window opens hidden and shows once they are passed.
+// A script line that fails (a tap that cannot aim, a wait-screen that times out; see Script.h) logs its one
+// line as an error and prints it to standard error; the run ends after that frame with exit code 1.
 // A screenshot that cannot be written (from --screenshot or a script line alike) logs one error line, and
 // the run, played to its end, exits with code 1. Without an audio device the game runs silently (one
 // warning in the log). The log goes to logFileFor(options): --log, else zelvaran.log in the data folder.
@@ -43,7 +48,10 @@ struct Game {
     // Registers screens and templates; the options carry what the game reads from the command line (the
     // ranking server's address among them).
     std::function<void(engine::World&, const Options&)> setup;
-    std::string firstScreen;
+    std::string firstScreen; // built before the first frame
+    // Where the start-up ends, when it passes through other screens first (the first screen may load it
+    // later); empty when the first screen is where it ends.
+    std::string homeScreen;
     std::filesystem::path assetsDir; // where relative sound files and the documents are read
     // Where the documents are authored (the source tree's assets folder): with --watch and without
     // --assets-dir, the documents are read and watched there when it exists, so edits show at once.

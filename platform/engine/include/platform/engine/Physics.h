@@ -29,6 +29,8 @@ public:
     virtual std::optional<float> intersect(const Ray& ray) const = 0;
     // The outward unit normal where `ray` enters at `distance` (a distance intersect gave for that ray).
     virtual Vec3 normalAt(const Ray& ray, float distance) const;
+    // The smallest world-space axis-aligned box around the shape as its transform places it now.
+    virtual Bounds bounds() const = 0;
 
 protected:
     void OnEnable() override;
@@ -46,6 +48,7 @@ public:
 
     std::optional<float> intersect(const Ray& ray) const override;
     Vec3 normalAt(const Ray& ray, float distance) const override;
+    Bounds bounds() const override;
 
 private:
     struct Entry {
@@ -66,6 +69,7 @@ public:
 
     std::optional<float> intersect(const Ray& ray) const override;
     Vec3 normalAt(const Ray& ray, float distance) const override;
+    Bounds bounds() const override;
 };
 
 struct RaycastHit {

@@ -16,7 +16,8 @@
 // Destroy takes effect at step 7; destroyImmediate at once. loadScreen replaces the screen at step 7: every
 // object not kept across screens is destroyed, then the new screen is built (its OnCreate calls run after
 // the whole screen exists) and starts at the next frame. When several loads are asked for in one frame the
-// last one wins; an unknown name logs an error and changes nothing.
+// last one wins; an unknown name logs an error and changes nothing. Every load, from either call, logs
+// "screen NAME" (info) once the old screen is gone and before the new one is built.
 //
 // State behind the world. What a framework class would keep in a static belongs to its world instead, so
 // two worlds in one process never see each other's: local<T>() holds caches, scratch buffers, registries and
@@ -140,6 +141,8 @@ public:
     void loadScreen(std::string_view name);    // at the end of the frame
     bool loadScreenNow(std::string_view name); // at once; for start-up and tests
     const std::string& screenName() const { return screenName_; }
+    // A load asked for by loadScreen that the end of the frame has not carried out yet.
+    bool screenLoadPending() const { return !pendingScreen_.empty(); }
 
     // Runs `build` as one build: components attached during it get OnCreate only after it returns.
     void build(const std::function<void()>& build);
