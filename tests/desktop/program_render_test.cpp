@@ -275,6 +275,46 @@ TEST(Program, LogsGoToTheDataFolderUnlessALogFileIsNamed) {
     }
 }
 
+TEST(Program, AScriptWaitsForTheScreenItWasSent) {
+    TempDir dir;
+    writeFile(dir / "wait.txt", "0 wait-screen gallery 5\n0.1 quit\n");
+    Outcome r =
+        runZelvaran(dir, withBase(dir, {"--screen", "gallery", "--script", (dir / "wait.txt").string(),
+                                        "--fixed-dt", "0.05", "--log", (dir / "run.log").string()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> log = lines(readFile(dir / "run.log"));
+    std::vector<std::string> flow;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(flow), [](const std::string& l) {
+        return l.rfind("info screen ", 0) == 0 || l.rfind("info zelvaran: ran ", 0) == 0;
+    });
+    // The gallery replaces the demo at the end of frame 1; frame 2 begins on it at 0.05 s, the quit is
+    // due at 0.15 s, in frame 3.
+    EXPECT_EQ(flow, (std::vector<std::string>{"info screen demo", "info screen gallery",
+                                              "info zelvaran: ran 3 frames"}));
+}
+
+TEST(Program, AFailedScriptLineEndsTheRunWithOneLineNamingIt) {
+    struct Case {
+        std::string script, line;
+    };
+    const Case cases[] = {
+        {"0.05 tap Start Button\n", "error script line 1: tap \"Start Button\": no object of that name"},
+        {"# the demo stays\n0 wait-screen gallery 0.1\n0.2 quit\n",
+         "error script line 2: wait-screen \"gallery\": not reached within 0.1 s (the screen is \"demo\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        writeFile(dir / "fail.txt", c.script);
+        Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "fail.txt").string(), "--fixed-dt",
+                                                    "0.05", "--log", (dir / "run.log").string()}));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(lines(r.err), std::vector<std::string>{c.line});
+        std::vector<std::string> log = lines(readFile(dir / "run.log"));
+        EXPECT_NE(std::find(log.begin(), log.end(), c.line), log.end()) << readFile(dir / "run.log");
+    }
+}
+
 TEST(Program, AMissingScriptFails) {
     TempDir dir;
     Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "none.txt").string()}));

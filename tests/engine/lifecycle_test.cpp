@@ -290,6 +290,37 @@ TEST_F(Lifecycle, LoadAskedDuringTheFirstScreensCreationCompletesThatScreen) {
     EXPECT_NE(world.find("title-obj"), nullptr);
 }
 
+TEST_F(Lifecycle, EveryScreenLoadLogsItsNameAndStatesWhetherOneIsPending) {
+    world.registerScreen("logo", [&](World& w) {
+        Probe& p = w.createObject("logo-obj").addComponent<Probe>(journal);
+        p.onCreate = [](Probe& self) { self.world().loadScreen("title"); };
+    });
+    world.registerScreen("title", [](World&) { log::info("title built"); });
+    auto screenLines = [&] {
+        std::vector<std::string> out;
+        for (const LogLine& l : kit.logs())
+            if (l.level == LogLevel::Info)
+                out.push_back(l.text);
+        return out;
+    };
+    ASSERT_TRUE(world.loadScreenNow("logo"));
+    EXPECT_TRUE(world.screenLoadPending()) << "logo asked for the title while it was made";
+    EXPECT_EQ(screenLines(), (std::vector<std::string>{"screen logo"}));
+    kit.step();
+    EXPECT_FALSE(world.screenLoadPending());
+    // The old screen is gone before the line, the new one is built after it.
+    EXPECT_EQ(screenLines(), (std::vector<std::string>{"screen logo", "screen title", "title built"}));
+
+    kit.clearLogs();
+    world.loadScreen("nowhere");
+    EXPECT_FALSE(world.screenLoadPending()) << "an unknown name asks for nothing";
+    EXPECT_FALSE(world.loadScreenNow("nowhere"));
+    world.loadScreen("title"); // the same screen again is a load too
+    EXPECT_TRUE(world.screenLoadPending());
+    kit.step();
+    EXPECT_EQ(screenLines(), (std::vector<std::string>{"screen title", "title built"}));
+}
+
 TEST_F(Lifecycle, FailingHookIsLoggedAndTheFrameGoesOn) {
     Probe& bad = probe("bad");
     probe("good");

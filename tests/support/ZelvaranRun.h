@@ -1,5 +1,6 @@
-// ZelvaranRun.h — runs the real zelvaran binary (ZELVARAN_BINARY, defined by the test target) offscreen
-// and waits for it, with its standard output and error caught in files of a temporary folder.
+// ZelvaranRun.h — runs the real zelvaran binary (ZELVARAN_BINARY, defined by the test target) offscreen,
+// waiting for it or alongside the test, with its standard output and error caught in files of a temporary
+// folder.
 #pragma once
 
 #include "platform/engine/testkit/TempDir.h"
@@ -45,9 +46,16 @@ inline std::string sanitizerOptions() {
     return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
 }
 
-// Runs the binary with `args`, the environment changed by `env`, and waits for it.
-inline Outcome runZelvaran(const engine::testkit::TempDir& dir, const std::vector<std::string>& args,
-                           const EnvChanges& env = kOffscreen) {
+// A run under way: the program's process and where its output goes.
+struct Running {
+    pid_t pid = -1; // -1 when it could not start (startError says why)
+    std::string startError;
+    std::filesystem::path outFile, errFile;
+};
+
+// Starts the binary with `args`, the environment changed by `env`, and returns at once.
+inline Running startZelvaran(const engine::testkit::TempDir& dir, const std::vector<std::string>& args,
+                             const EnvChanges& env = kOffscreen) {
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -72,25 +80,42 @@ inline Outcome runZelvaran(const engine::testkit::TempDir& dir, const std::vecto
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::filesystem::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    Running run;
+    run.outFile = dir / "stdout.txt";
+    run.errFile = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    Outcome result;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        result.err = std::string("cannot start the program: ") + std::strerror(rc);
+    if (rc != 0)
+        run.startError = std::string("cannot start the program: ") + std::strerror(rc);
+    else
+        run.pid = pid;
+    return run;
+}
+
+// Waits for a started run to end.
+inline Outcome finishZelvaran(const Running& run) {
+    Outcome result;
+    if (run.pid < 0) {
+        result.err = run.startError;
         return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(run.pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outFile);
-    result.err = readFile(errFile);
+    result.out = readFile(run.outFile);
+    result.err = readFile(run.errFile);
     return result;
+}
+
+// Runs the binary with `args`, the environment changed by `env`, and waits for it.
+inline Outcome runZelvaran(const engine::testkit::TempDir& dir, const std::vector<std::string>& args,
+                           const EnvChanges& env = kOffscreen) {
+    return finishZelvaran(startZelvaran(dir, args, env));
 }
 
 } // namespace zel::test

@@ -295,8 +295,7 @@ int play(const Options& options, const Game& game) {
             start.beforeFrame(world);
             std::vector<std::filesystem::path> shots = script.beforeFrame(world, elapsed + dt);
             if (!script.failure().empty() && !scriptFailed) {
-                engine::log::error(script.failure());
-                fail(script.failure());
+                engine::log::error(script.failure()); // the log and standard error
                 scriptFailed = true;
                 exitCode = kScriptFailed;
                 world.quit();

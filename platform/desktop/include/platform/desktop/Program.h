@@ -19,7 +19,8 @@
 // that cannot start, a bad document, an unknown screen name) print one line to standard error and give
 // exit code 1, with nothing drawn or written; the window opens hidden and shows once they are passed.
 // A script line that fails (a tap that cannot aim, a wait-screen that times out; see Script.h) logs its one
-// line as an error and prints it to standard error; the run ends after that frame with exit code 1.
+// line as an error (which the log also prints to standard error); the run ends after that frame with exit
+// code 1.
 // A screenshot that cannot be written (from --screenshot or a script line alike) logs one error line, and
 // the run, played to its end, exits with code 1. Without an audio device the game runs silently (one
 // warning in the log). The log goes to logFileFor(options): --log, else zelvaran.log in the data folder.
