@@ -1,6 +1,12 @@
 // SDL events into engine::Input: buttons, the flipped and scaled pointer, fingers as touches, wheel, keys
-// and text. Events are made by hand; no SDL subsystem runs.
+// and text, and the mouse pressing what ray-cast picking finds. Events are made by hand; no SDL subsystem
+// runs.
 #include "platform/desktop/Events.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/World.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -125,6 +131,49 @@ TEST(Events, MouseButtonsFeedTheirButtonAndThePointer) {
         t.apply(mouseButton(SDL_MOUSEBUTTONUP, c.sdlButton, 11, 20), input);
         for (int b = 0; b < engine::Input::kButtons; ++b)
             EXPECT_EQ(input.buttonUp(b), b == c.engineButton) << b;
+    }
+}
+
+// Counts the pointer callbacks the world's ray-cast picking gives its object.
+class PressCounter : public engine::Component {
+public:
+    int downs = 0, ups = 0;
+
+protected:
+    void OnPointerDown() override { ++downs; }
+    void OnPointerUp() override { ++ups; }
+};
+
+TEST(Events, TheMouseTouchesWhatRayCastPickingFindsUnderIt) {
+    engine::World world;
+    world.setScreenSize(640, 960); // a window of 320 x 480 units at two pixels each
+    engine::Object& eye = world.createObject("camera");
+    eye.transform().setPosition({0, 0, -10});
+    engine::Camera& camera = eye.addComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 480; // one world unit per pixel, world (0, 0) at pixel (320, 480)
+    engine::Object& button = world.createObject("button");
+    button.transform().setPosition({100, 200, 0}); // pixel (420, 680): window point (210, 140)
+    button.addComponent<engine::BoxCollider>().size = {40, 40, 0};
+    PressCounter& presses = button.addComponent<PressCounter>();
+
+    desktop::EventTranslator t;
+    t.setSizes({320, 480}, {640, 960});
+    struct Case {
+        int x, y; // window point
+        bool onTheButton;
+    };
+    const Case cases[] = {{210, 140, true}, {201, 131, true}, {225, 140, false}, {10, 10, false}};
+    int wantDowns = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        t.apply(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.x, c.y), world.input());
+        world.step(0.1f);
+        wantDowns += c.onTheButton;
+        EXPECT_EQ(presses.downs, wantDowns);
+        t.apply(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.x, c.y), world.input());
+        world.step(0.1f);
+        EXPECT_EQ(presses.ups, wantDowns) << "the release goes where the press went";
     }
 }
 
