@@ -12,7 +12,9 @@
 #include "platform/sprites/Atlases.h"
 #include "platform/sprites/Fonts.h"
 #include "platform/sprites/SpriteComponents.h"
+#include "popups/Popups.h"
 #include "programs/zelvaran/GalleryComponents.h"
+#include "programs/zelvaran/PopupsShowcase.h"
 
 #include <string>
 
@@ -45,7 +47,9 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     sprites::registerComponents(registry);
     app::registerComponents(registry);
     app::screens::registerComponents(registry);
+    popups::registerComponents(registry);
     registerGalleryComponents(registry);
+    registerPopupsShowcase(registry);
 }
 
 } // namespace zelvaran

@@ -1,0 +1,17 @@
+// AppData.h — the application object as the popups reach it: quietly absent in screens without one.
+#pragma once
+
+#include "app/MainData.h"
+#include "platform/engine/World.h"
+
+namespace popups::detail {
+
+// The world's MainData when one registered itself; none otherwise, without a log line.
+inline MainData* appData(engine::World& world) {
+    return world.singletons().get<MainData>();
+}
+
+// Every text sprite under `root` (hidden ones too) in the application font; nothing without MainData.
+void applyAppFont(engine::Object& root);
+
+} // namespace popups::detail
