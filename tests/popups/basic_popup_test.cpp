@@ -4,6 +4,7 @@
 #include "platform/engine/EngineMath.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
+#include "platform/sprites/SpriteAnimation.h"
 #include "platform/sprites/TextSprite.h"
 #include "popups/BasicPopup.h"
 #include "support/PopupWorld.h"
@@ -118,6 +119,17 @@ RecordingPopup& recordingPopup(support::PopupWorld& w) {
 
 TEST_F(BasicPopupTest, AnExitTapRunsClickExitThenShrinksItAndItGoesOnTheFirstFrameBelowATenth) {
     RecordingPopup& popup = recordingPopup(w);
+    // An animated exit stops animating when tapped.
+    auto* clip = w.world().load<qz2D::qzSpriteAnimationClip>("clip/an_ballplay_0");
+    ASSERT_NE(clip, nullptr);
+    sprites::SpriteAnimation* made = nullptr;
+    w.world().build([&] { // the clips are set before the animation is created
+        made = &popup.exit->addComponent<sprites::SpriteAnimation>();
+        made->clips.emplace_back(clip);
+    });
+    sprites::SpriteAnimation& animation = *made;
+    animation.play(clip->name());
+    ASSERT_TRUE(animation.isPlaying());
     popup.evt_end.add([this](engine::Object&) { ++ends; });
     engine::Ref<engine::Object> object = &popup.object();
     open(popup);
@@ -128,6 +140,7 @@ TEST_F(BasicPopupTest, AnExitTapRunsClickExitThenShrinksItAndItGoesOnTheFirstFra
     w.kit().press(w.screenPointOf(*popup.exit));
     w.kit().step();
     EXPECT_EQ(popup.calls, std::vector<std::string>{"ClickExit exit open"});
+    EXPECT_FALSE(animation.isPlaying());
     EXPECT_TRUE(popup.bExit);
     EXPECT_EQ(w.main->TimeScale, 1) << "the game's time runs again as soon as it closes";
     EXPECT_EQ(popup.mScale, (Vec3{0, 0, 0}));
