@@ -1,5 +1,6 @@
 // The sprite button: its press and release events, the pressed frame's tenth of a second, and its caption
 // and size operations, on the template "rank/bt_basic" in front of the UI camera.
+#include "app/ButtonId.h"
 #include "app/Global.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/TextSprite.h"
@@ -33,6 +34,13 @@ protected:
     JButton* button = nullptr;
     int downs = 0, ups = 0;
 };
+
+// Screen controllers tell buttons apart by the id they find on the pressed object.
+TEST_F(JButtonTest, ScreensFindItsIdOnItsObject) {
+    const ButtonId* found = button->object().getComponent<ButtonId>();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->buttonId(), 7);
+}
 
 TEST_F(JButtonTest, StartsUpWithItsFacesSize) {
     ASSERT_NE(button->background.get(), nullptr);

@@ -8,6 +8,7 @@
 // name the atlas lacks leaves the face as it was (the sprite package logs it).
 #pragma once
 
+#include "app/ButtonId.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Event.h"
@@ -29,7 +30,7 @@ class TextSprite;
 // Raised with the button's object.
 using ButtonEvent = engine::Event<engine::Object&>;
 
-class JButton : public engine::Copyable<JButton> {
+class JButton : public engine::Copyable<JButton>, public ButtonId {
 public:
     std::int32_t id = 0;                     // the button's number (setting)
     ButtonEvent OnUp;                        // released after a press on it
@@ -45,6 +46,9 @@ public:
     JButton() = default;
     // A copy keeps the settings; its events start without handlers.
     JButton(const JButton& other);
+
+    // The number screens tell their buttons apart by (Scene::BtEvent).
+    int buttonId() const override { return id; }
 
     // The normal frame, m_time 0, not pressed.
     void Init();
