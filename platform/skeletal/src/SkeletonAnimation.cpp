@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/sprites/Sprite.h"
 
+#include <algorithm>
 #include <string>
 
 namespace skeletal {
@@ -22,6 +23,8 @@ void SkeletonAnimation::skeleton(SkeletonData* value) {
     head_ = {};
     ++playCount_;
     prepare();
+    if (created_)
+        attach();
 }
 
 void SkeletonAnimation::prepare() {
@@ -67,13 +70,19 @@ sprites::Sprite* SkeletonAnimation::attachmentSprite(std::size_t index) const {
 }
 
 void SkeletonAnimation::OnCreate() {
+    created_ = true;
     prepare();
-    sprites_.clear();
+    attach();
+}
+
+void SkeletonAnimation::attach() {
+    std::vector<engine::Ref<sprites::Sprite>> before;
+    before.swap(sprites_);
     written_.clear();
-    if (!skeleton_)
-        return;
     engine::Transform& here = transform();
-    for (const AttachmentData& a : skeleton_->attachments) {
+    const std::size_t count = skeleton_ ? skeleton_->attachments.size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const AttachmentData& a = skeleton_->attachments[i];
         // A copied skeleton already has its attachments' objects among its children.
         engine::Transform* child = here.findChild(a.name);
         sprites::Sprite* sprite = child ? child->object().getComponent<sprites::Sprite>() : nullptr;
@@ -88,6 +97,10 @@ void SkeletonAnimation::OnCreate() {
         sprite->depth(depth + a.depth);
         sprites_.emplace_back(sprite);
     }
+    // The objects made for an earlier skeleton that this one does not reuse go.
+    for (const engine::Ref<sprites::Sprite>& old : before)
+        if (old && std::find(sprites_.begin(), sprites_.end(), old) == sprites_.end())
+            world().destroy(old->object());
     written_.assign(sprites_.size(), std::nullopt);
     applyPose();
 }

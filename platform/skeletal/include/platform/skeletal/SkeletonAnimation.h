@@ -14,9 +14,9 @@
 // once the Update that reaches its end returns, its last pose kept. An event handler may play a clip:
 // the rest of that step is dropped and the new clip advances from the next frame.
 //
-// The skeleton is a resource referred to, not owned; setting it after creation does not remake the
-// attachments. No heap allocation per frame once created (handlers that capture at most two pointers
-// included).
+// The skeleton is a resource referred to, not owned. Set after creation, it remakes the attachments'
+// objects (keeping those whose names it shares) and rests in its setup pose. No heap allocation per frame
+// once created (handlers that capture at most two pointers included).
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -93,11 +93,14 @@ protected:
 private:
     // Sizes the pose arrays for the skeleton.
     void prepare();
+    // Finds or makes the attachments' objects and sprites.
+    void attach();
     // Composes the pose at the head and moves the attachments.
     void applyPose();
     void warnNoClip(std::string_view clip) const;
 
     engine::Ref<SkeletonData> skeleton_;
+    bool created_ = false;
     int clip_ = -1;
     bool looping_ = false;
     PlayHead head_;
