@@ -4,10 +4,10 @@
 // At creation the component makes one child object per attachment of its skeleton (named after the
 // attachment, in the file's order) with a package Sprite of the attachment's frame, so the sprites draw
 // in the layer above the object like any other (or stand-alone outside layers). Each frame, in Update,
-// the play head advances by the frame's game time × speed and the events it crosses are raised; after
-// the updates the pose at the head is composed and written to the attachments' objects, so they follow
-// their bones in the frame they are drawn. Without a clip playing the skeleton holds the pose it has
-// (the setup pose until a clip plays).
+// the play head advances by the engine's frame time (Time::deltaTime) × speed and the events it crosses
+// are raised; after the updates the pose at the head is composed and written to the attachments'
+// objects, so they follow their bones in the frame they are drawn. Without a clip playing the skeleton
+// holds the pose it has (the setup pose until a clip plays).
 //
 // Play restarts a clip from 0 and replaces the one playing; an unknown index or name logs the warning
 // "skeletal: no clip <clip> in <skeleton>" and changes nothing. A one-shot clip reads IsPlaying() false
@@ -24,6 +24,7 @@
 #include "platform/engine/Event.h"
 #include "platform/skeletal/SkeletonData.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,7 @@ public:
     // objects among its children by name and makes only those missing.
     SkeletonAnimation(const SkeletonAnimation& other);
 
-    // ---- set before creation
+    // ---- settings (a document's, before creation)
     SkeletonData* skeleton() const { return skeleton_.get(); }
     void skeleton(SkeletonData* value);
     // Played at start when ≥ 0, with `repeat`.
@@ -62,7 +63,7 @@ public:
     Repeat repeat = Repeat::AsAuthored;
     // Added to every attachment's depth.
     float depth = 0;
-    // Multiplies the game time the head advances by.
+    // Multiplies the frame time the head advances by.
     float speed = 1;
 
     // ---- playback
