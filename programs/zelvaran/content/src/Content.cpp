@@ -9,6 +9,8 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/skeletal/SkeletalComponents.h"
+#include "platform/skeletal/SkeletonFile.h"
 #include "platform/sprites/Atlases.h"
 #include "platform/sprites/Fonts.h"
 #include "platform/sprites/SpriteComponents.h"
@@ -30,7 +32,7 @@ void logCount(int count, std::string_view what, const std::filesystem::path& fol
 } // namespace
 
 void registerContent(engine::World& world, const std::filesystem::path& assets) {
-    // Atlases first: the clips name their frames.
+    // Atlases first: the clips and skeletons name their frames.
     const std::filesystem::path atlases = assets / sprites::kAtlasFolder;
     logCount(sprites::registerAtlases(world, atlases), "atlases", atlases);
     const std::filesystem::path fonts = assets / sprites::kFontFolder;
@@ -39,12 +41,15 @@ void registerContent(engine::World& world, const std::filesystem::path& assets) 
     logCount(engine::registerSoundFolder(world, sounds), "sounds", sounds);
     const std::filesystem::path clips = assets / qz2D::kClipFolder;
     logCount(qz2D::registerClipFolder(world, clips), "clips", clips);
+    const std::filesystem::path skeletons = assets / skeletal::kSkeletonFolder;
+    logCount(skeletal::registerSkeletonFolder(world, skeletons), "skeletons", skeletons);
 }
 
 void registerContentComponents(engine::ComponentRegistry& registry) {
     qz2D::registerRenderComponents(registry);
     qz2D::registerParticleSprite(registry); // the effects draw fx atlas sprites
     sprites::registerComponents(registry);
+    skeletal::registerComponents(registry);
     app::registerComponents(registry);
     app::screens::registerComponents(registry);
     popups::registerComponents(registry);

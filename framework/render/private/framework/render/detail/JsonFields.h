@@ -1,6 +1,6 @@
 // JsonFields.h — reading and writing the fields of the framework's JSON asset files (atlases and
-// regions, animation clips, bitmap fonts), so that every format checks and words its errors alike.
-// Private to the framework.
+// regions, animation clips, bitmap fonts, skeletons), so that every format checks and words its errors
+// alike. Private to the libraries that read them.
 //
 // Contracts:
 // - A bad value throws Malformed{field, problem}. `field` is the path from the top of the document

@@ -1,0 +1,14 @@
+// SkeletalComponents.h — the package's component as screen documents set it (ComponentRegistry.h):
+//   SkeletonAnimation  "skeleton" (resource "skeletal/<name>"), "clip" (index played at start, −1 none),
+//                      "repeat" (AsAuthored, Once, Loop), "depth", "speed"
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace skeletal {
+
+void registerComponents(engine::ComponentRegistry& registry);
+
+} // namespace skeletal
