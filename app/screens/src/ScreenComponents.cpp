@@ -4,8 +4,10 @@
 #include "app/screens/RankMain.h"
 #include "app/screens/ResultMain.h"
 #include "app/screens/ScreenBackdrop.h"
+#include "app/screens/goodMain.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/sprites/SpriteAnimation.h"
 #include "platform/sprites/TextSprite.h"
 
 namespace app::screens {
@@ -33,6 +35,12 @@ void registerComponents(engine::ComponentRegistry& registry) {
     withCameras(registry.add<RankMain>("RankMain"));
     withTexts(withCameras(registry.add<ResultMain>("ResultMain")));
     registry.add<ScreenBackdrop>("ScreenBackdrop");
+    withCameras(registry.add<goodMain>("goodMain"))
+        .reference<sprites::TextSprite>("next", &goodMain::next)
+        .reference<sprites::TextSprite>("name", &goodMain::name)
+        .reference<sprites::TextSprite>("mInfo", &goodMain::mInfo)
+        .reference<sprites::TextSprite>("mScore", &goodMain::mScore)
+        .reference<sprites::SpriteAnimation>("ema", &goodMain::ema);
 }
 
 } // namespace app::screens
