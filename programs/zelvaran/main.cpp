@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path assets =
         desktop::assetsFolder(desktop::executablePath(argc > 0 ? argv[0] : nullptr), ZEL_ASSETS_DIR);
+    // The game starts at the title; the demo screen stays reachable (--screen demo) for the program's tests.
     desktop::Game game = desktop::demoGame(assets);
+    game.firstScreen = "title";
+    game.homeScreen = "title";
     game.documentsSourceDir = ZEL_SOURCE_ASSETS_DIR;
     // The atlases, fonts, sounds and clips are resources ("atlas/title", "font/korean", "sound/ok", …)
     // before any screen is built.

@@ -118,9 +118,10 @@ TEST(Program, TheDemoDrawsOneUiUnitPerPixelAtAnySize) {
     for (const char* size : {"320x480", "640x480", "321x601"}) {
         SCOPED_TRACE(size);
         TempDir dir;
-        // Fifteen frames of 0.1 s: the fade has cleared.
-        Outcome r = runZelvaran(dir, withBase(dir, {"--frames", "15", "--fixed-dt", "0.1", "--size", size,
-                                                    "--screenshot", (dir / "out.png").string()}));
+        // The demo comes after two frames of the title; thirteen more of 0.1 s: its fade has cleared.
+        Outcome r =
+            runZelvaran(dir, withBase(dir, {"--screen", "demo", "--frames", "15", "--fixed-dt", "0.1",
+                                            "--size", size, "--screenshot", (dir / "out.png").string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         auto image = engine::readPng(dir / "out.png");
         ASSERT_TRUE(image);
@@ -165,6 +166,7 @@ TEST(Program, ABadDocumentStopsTheStartWithItsOneError) {
 TEST(Program, TheScreenOptionOpensADocumentScreen) {
     TempDir dir;
     writeDocument(dir / "assets/screens/coral.json", cameraScreen("#F25F5C"));
+    writeDocument(dir / "assets/screens/title.json", cameraScreen("#0E1330")); // the first screen
     Outcome r = runZelvaran(
         dir, withBase(dir, {"--assets-dir", (dir / "assets").string(), "--screen", "coral", "--frames", "3",
                             "--size", "64x96", "--screenshot", (dir / "out.png").string()}));
@@ -287,10 +289,11 @@ TEST(Program, AScriptWaitsForTheScreenItWasSent) {
     std::copy_if(log.begin(), log.end(), std::back_inserter(flow), [](const std::string& l) {
         return l.rfind("info screen ", 0) == 0 || l.rfind("info zelvaran: ran ", 0) == 0;
     });
-    // The gallery replaces the demo at the end of frame 1; frame 2 begins on it at 0.05 s, the quit is
-    // due at 0.15 s, in frame 3.
-    EXPECT_EQ(flow, (std::vector<std::string>{"info screen demo", "info screen gallery",
-                                              "info zelvaran: ran 3 frames"}));
+    // The application object made by the first title asks for the title again at the end of frame 1; the
+    // gallery replaces it at the end of frame 2; frame 3 begins on it at 0.1 s, the quit is due at 0.2 s,
+    // in frame 4.
+    EXPECT_EQ(flow, (std::vector<std::string>{"info screen title", "info screen title", "info screen gallery",
+                                              "info zelvaran: ran 4 frames"}));
 }
 
 TEST(Program, AFailedScriptLineEndsTheRunWithOneLineNamingIt) {
@@ -299,8 +302,8 @@ TEST(Program, AFailedScriptLineEndsTheRunWithOneLineNamingIt) {
     };
     const Case cases[] = {
         {"0.05 tap Start Button\n", "error script line 1: tap \"Start Button\": no object of that name"},
-        {"# the demo stays\n0 wait-screen gallery 0.1\n0.2 quit\n",
-         "error script line 2: wait-screen \"gallery\": not reached within 0.1 s (the screen is \"demo\")"},
+        {"# the title stays\n0 wait-screen gallery 0.1\n0.2 quit\n",
+         "error script line 2: wait-screen \"gallery\": not reached within 0.1 s (the screen is \"title\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -329,7 +332,8 @@ struct Recorded {
 
 Recorded scriptedRun(const TempDir& dir, const std::string& name) {
     fs::path mid = dir / (name + "-mid.png"), last = dir / (name + "-last.png"), log = dir / (name + ".log");
-    writeFile(dir / "play.txt", "# press, key, type, look, leave\n"
+    writeFile(dir / "play.txt", "# on the demo: press, key, type, look, leave\n"
+                                "0 wait-screen demo 1\n"
                                 "0.05 touch 100 200\n"
                                 "0.10 key Escape\n"
                                 "0.15 type hello\n"
@@ -339,9 +343,11 @@ Recorded scriptedRun(const TempDir& dir, const std::string& name) {
                                     "\n"
                                     "0.30 host Recieve|demo\n"
                                     "0.50 quit\n");
-    Outcome r = runZelvaran(
-        dir, withBase(dir, {"--script", (dir / "play.txt").string(), "--fixed-dt", "0.025", "--seed", "7",
-                            "--size", "160x240", "--screenshot", last.string(), "--log", log.string()}));
+    // Each run starts from no stored state: the application object's first start.
+    Outcome r =
+        runZelvaran(dir, {"--data-dir", (dir / (name + "-data")).string(), "--screen", "demo", "--script",
+                          (dir / "play.txt").string(), "--fixed-dt", "0.025", "--seed", "7", "--size",
+                          "160x240", "--screenshot", last.string(), "--log", log.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return {readFile(mid), readFile(last), readFile(log)};
 }
@@ -367,15 +373,17 @@ TEST(Program, TheSameScriptedRunGivesTheSameBytes) {
     EXPECT_TRUE(has("info demo: key Backspace")) << a.log;
     EXPECT_TRUE(has("info demo: text \"hello\"")) << a.log;
     EXPECT_TRUE(has("info demo: text \"hell\"")) << a.log;
-    EXPECT_TRUE(has("info host message (no MainDataFile): Recieve|demo")) << a.log;
-    EXPECT_TRUE(has("info zelvaran: ran 20 frames")) << a.log; // quit at 0.5 s of 0.025 s frames
+    // The host message went to the application object, which the title made.
+    EXPECT_FALSE(has("info host message (no MainDataFile): Recieve|demo")) << a.log;
+    // The demo is current from 0.05 s (two title frames); the quit 0.5 s later, of 0.025 s frames.
+    EXPECT_TRUE(has("info zelvaran: ran 22 frames")) << a.log;
 }
 
 TEST(Program, TheTextFieldKeepsTenCharacters) {
     TempDir dir;
-    writeFile(dir / "long.txt", "0 type abcdefghijklmnop\n0.1 quit\n");
-    Outcome r = runZelvaran(dir, withBase(dir, {"--script", (dir / "long.txt").string(), "--fixed-dt", "0.05",
-                                                "--log", (dir / "run.log").string()}));
+    writeFile(dir / "long.txt", "0 wait-screen demo 1\n0 type abcdefghijklmnop\n0.1 quit\n");
+    Outcome r = runZelvaran(dir, withBase(dir, {"--screen", "demo", "--script", (dir / "long.txt").string(),
+                                                "--fixed-dt", "0.05", "--log", (dir / "run.log").string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string log = readFile(dir / "run.log");
     EXPECT_NE(log.find("info demo: text \"abcdefghij\"\n"), std::string::npos) << log;

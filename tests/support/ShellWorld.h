@@ -4,6 +4,7 @@
 // exists already (a first screen made it and went to "title"), and the screen has started.
 #pragma once
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/testkit/TestKit.h"
@@ -42,6 +43,15 @@ public:
             return false;
         kit.step();
         return world().screenName() == screen;
+    }
+
+    // Taps the object `name` where `camera` shows it (its position's screen point).
+    void tapOn(const char* name, const engine::Camera* camera) {
+        engine::Object* target = world().find(name);
+        ASSERT_NE(target, nullptr) << name;
+        ASSERT_NE(camera, nullptr);
+        const engine::Vec3 at = camera->worldToScreenPoint(target->transform().position());
+        kit.tap({at.x, at.y});
     }
 
     engine::testkit::TestWorld kit;

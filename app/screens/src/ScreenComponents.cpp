@@ -1,9 +1,11 @@
 #include "app/screens/ScreenComponents.h"
 
 #include "app/screens/HelpMain.h"
+#include "app/screens/MenuMain.h"
 #include "app/screens/RankMain.h"
 #include "app/screens/ResultMain.h"
 #include "app/screens/ScreenBackdrop.h"
+#include "app/screens/TitleMain.h"
 #include "app/screens/goodMain.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -21,7 +23,7 @@ template <class T> engine::ComponentType<T> withCameras(engine::ComponentType<T>
     return type;
 }
 
-// The text sprites of the help and result controllers.
+// The text sprites of the help, result and title controllers.
 template <class T> engine::ComponentType<T> withTexts(engine::ComponentType<T> type) {
     type.template reference<sprites::TextSprite>("press", &T::press);
     type.template reference<sprites::TextSprite>("tname", &T::tname);
@@ -35,6 +37,9 @@ void registerComponents(engine::ComponentRegistry& registry) {
     withCameras(registry.add<RankMain>("RankMain"));
     withTexts(withCameras(registry.add<ResultMain>("ResultMain")));
     registry.add<ScreenBackdrop>("ScreenBackdrop");
+    withTexts(withCameras(registry.add<TitleMain>("TitleMain")))
+        .reference<engine::Object>("rankListView", &TitleMain::rankListView);
+    withCameras(registry.add<MenuMain>("MenuMain"));
     withCameras(registry.add<goodMain>("goodMain"))
         .reference<sprites::TextSprite>("next", &goodMain::next)
         .reference<sprites::TextSprite>("name", &goodMain::name)

@@ -34,12 +34,7 @@ struct Good {
         shell.kit.step();
     }
     engine::World& world() { return shell.world(); }
-    void tapOn(const char* name) {
-        engine::Object* target = world().find(name);
-        ASSERT_NE(target, nullptr) << name;
-        const engine::Vec3 at = controller->miniCam->worldToScreenPoint(target->transform().position());
-        shell.kit.tap({at.x, at.y});
-    }
+    void tapOn(const char* name) { shell.tapOn(name, controller->miniCam.get()); }
 };
 
 TEST(GoodMainTest, TheScoreIsFilledWhenTheScreenOpensAfterTheFirstStart) {

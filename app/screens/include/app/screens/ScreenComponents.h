@@ -1,5 +1,6 @@
 // ScreenComponents.h — declares the screen controllers for documents: HelpMain, RankMain, ResultMain,
-// goodMain (their cameras and text sprites by reference, the help text's width) and ScreenBackdrop.
+// TitleMain, MenuMain, goodMain (their cameras and text sprites by reference, the help text's width) and
+// ScreenBackdrop.
 #pragma once
 
 namespace engine {
