@@ -12,6 +12,7 @@
 #include "platform/sprites/SpriteAnimation.h"
 #include "platform/sprites/TextSprite.h"
 #include "popups/BasicPopup.h"
+#include "popups/JButton.h"
 #include "popups/RankTPopup.h"
 
 #include <cmath>
@@ -43,6 +44,15 @@ void TitleMain::Start() {
             animation->play("idle"); // the clip loops
     if (main)
         main->PlayClip(nullptr, "sound/title");
+    // The notice button opens the login notice on release.
+    if (engine::Object* noti = world().find("pop_noti"))
+        if (auto* button = noti->getComponent<JButton>()) {
+            const engine::Ref<TitleMain> self(this);
+            button->OnUp.add([self](engine::Object& go) {
+                if (TitleMain* title = self.get())
+                    title->PopEvent(&go);
+            });
+        }
     m_state = STATE::TITLE;
     openFade();
     if (main)

@@ -58,6 +58,13 @@ struct Title {
         return text ? text->textUtf8() : "<none>";
     }
     std::vector<std::string> received() { return client().rcvData.lines(); }
+    // The leaving cover: "black" at z 10 (a popup's backdrop of that name sits elsewhere).
+    bool covered() {
+        for (const auto& o : world().objects())
+            if (o->name() == "black" && !o->isDestroying() && o->transform().position().z == 10)
+                return true;
+        return false;
+    }
     // Every text shown in the notice popup, joined, without the spaces and line feeds the wrap may take.
     std::string noticeText() {
         engine::Object* popup = world().find("basic_popup");
@@ -123,7 +130,7 @@ TEST(TitleMainTest, TouchesLeaveByTagAndName) {
         }
         EXPECT_EQ(t.world().screenName(), c.atOnce);
         const bool covered = std::string(c.atOnce) != c.later;
-        EXPECT_EQ(t.world().find("black") != nullptr, covered);
+        EXPECT_EQ(t.covered(), covered);
         t.shell.kit.stepSeconds(0.3);
         EXPECT_EQ(t.world().screenName(), c.later);
         if (std::string(c.object) == "menu") {
@@ -142,12 +149,24 @@ TEST(TitleMainTest, EscapeQuitsAndAMissingScreenIsNotLeftFor) {
     {
         Title t("English", {"menu", "help"}); // no runner screen yet
         t.tapOn("menu1");
-        EXPECT_EQ(t.world().find("black"), nullptr);
+        EXPECT_FALSE(t.covered());
         EXPECT_TRUE(t.shell.kit.loggedProblem("no screen game2"));
         t.shell.kit.stepSeconds(0.3);
         EXPECT_EQ(t.world().screenName(), "title");
         EXPECT_TRUE(t.world().running());
     }
+}
+
+TEST(TitleMainTest, TheNoticeButtonOpensTheLoginNotice) {
+    Title t;
+    EXPECT_EQ(t.world().find("pop_login"), nullptr);
+    t.tapOn("pop_noti");
+    t.shell.kit.step();
+    engine::Object* popup = t.world().find("pop_login");
+    ASSERT_NE(popup, nullptr);
+    // 20 units in front of the interface camera, less the popup factory's 2.
+    EXPECT_FLOAT_EQ(popup->transform().position().z, t.controller->miniCam->transform().position().z + 18);
+    EXPECT_EQ(t.world().screenName(), "title");
 }
 
 TEST(TitleMainTest, TheRankingEntryShowsTheBoardAndItsExitHidesIt) {

@@ -4,7 +4,8 @@
 // Opening: the common steps, then the title, the three menu captions and the language name on their text
 // sprites, the skeleton "skell" playing "idle", "sound/title", the state TITLE and the opening fade; the
 // first start ends here (isFirst is cleared). Each frame it polls the socket client's received list
-// (RcvSync), and outside WAIT_INIT it quits on Escape and acts on a touch picked with miniCam:
+// (RcvSync), and outside WAIT_INIT it quits on Escape and acts on a touch picked with miniCam (the notice
+// button "pop_noti", tagged "FBBT", is a sprite button whose release opens "ui/pop_login" by PopEvent):
 //   "START" → "menu" at once; "GAMEEXIT" → quit; "FBUTTON" "menu1" → "game2" and "menu3" → "help" after 0.2 s
 //   under a black cover (a screen the program lacks is not left for: a warning, and it stays); "menu2" shows
 //   the ranking board (rankListView, hidden again by its "rank_exit"); "bt_lang" opens the language selector
