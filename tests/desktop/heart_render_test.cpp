@@ -28,6 +28,10 @@ std::optional<Vec2> placeOf(const std::string& name) {
     return std::nullopt;
 }
 
+// The start-up's frames on the title beyond the first before --screen loads (the application object the
+// first title makes loads the title once more).
+constexpr int kTitleFrames = 1;
+
 // The screen after `frames` frames of 0.05 s in a 640 x 960 window (2 pixels a design unit), with the
 // log checked for problems.
 std::optional<engine::Image> shoot(const TempDir& dir, int frames) {
@@ -35,8 +39,8 @@ std::optional<engine::Image> shoot(const TempDir& dir, int frames) {
     const std::filesystem::path log = dir / ("heart-" + std::to_string(frames) + ".log");
     const zel::test::Outcome r =
         zel::test::runZelvaran(dir, {"--data-dir", (dir / "data").string(), "--screen", "heart", "--frames",
-                                     std::to_string(frames), "--fixed-dt", "0.05", "--size", "640x960",
-                                     "--screenshot", png.string(), "--log", log.string()});
+                                     std::to_string(frames + kTitleFrames), "--fixed-dt", "0.05", "--size",
+                                     "640x960", "--screenshot", png.string(), "--log", log.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string text = readFile(log);
     EXPECT_EQ(text.find("error"), std::string::npos) << text;
