@@ -1,0 +1,28 @@
+#include "popups/NickName.h"
+
+#include <algorithm>
+
+namespace popups {
+
+namespace {
+
+bool allowed(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+std::string filterNick(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (allowed(c))
+            out += c;
+    return out;
+}
+
+bool isNickAllowed(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), allowed);
+}
+
+} // namespace popups
