@@ -13,12 +13,13 @@ bool allowed(char c) {
 } // namespace
 
 std::string filterNick(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (allowed(c))
-            out += c;
+    std::string out(text);
+    stripNick(out);
     return out;
+}
+
+void stripNick(std::string& text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return !allowed(c); }), text.end());
 }
 
 bool isNickAllowed(std::string_view text) {

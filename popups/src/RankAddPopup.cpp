@@ -84,7 +84,7 @@ void RankAddPopup::AfterUpdate() {
     BasicPopup::AfterUpdate();
     if (object().isDestroying())
         return;
-    text = popups::filterNick(text);
+    popups::stripNick(text);
     if (popups::captionOf(mNick.get()) != text)
         popups::setCaption(mNick.get(), text);
     Jnet* c = client();

@@ -22,6 +22,9 @@ TEST(NickName, FilterDropsEverythingButLettersAndDigits) {
         EXPECT_EQ(popups::filterNick(c.typed), c.kept) << c.typed;
         EXPECT_TRUE(popups::isNickAllowed(popups::filterNick(c.typed)));
         EXPECT_EQ(popups::isNickAllowed(c.typed), std::string(c.typed) == c.kept) << c.typed;
+        std::string inPlace = c.typed;
+        popups::stripNick(inPlace);
+        EXPECT_EQ(inPlace, c.kept) << c.typed;
     }
 }
 

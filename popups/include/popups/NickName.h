@@ -11,6 +11,8 @@ inline constexpr const char* kDefaultNick = "NoName";
 
 // `text` without every character that is not an ASCII letter or digit ("Ab c-1" gives "Abc1").
 std::string filterNick(std::string_view text);
+// The same in place, allocating nothing (the nickname popup runs it every frame).
+void stripNick(std::string& text);
 // Only ASCII letters and digits (the empty text too).
 bool isNickAllowed(std::string_view text);
 
