@@ -3,6 +3,7 @@
 #include "NetConnection.h"
 #include "net/Frame.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <asio.hpp>
 #include <exception>
@@ -62,6 +63,9 @@ Jnet::~Jnet() {
 
 void Jnet::OnCreate() {
     engine::log::info("start net");
+    const ServerOverride& server = world().local<ServerOverride>();
+    if (!server.host.empty())
+        setServer(server.host, server.port);
 }
 
 void Jnet::OnDestroy() {

@@ -1,5 +1,6 @@
 // zelvaran — the game on the desktop. See platform/desktop/CommandLine.h for the options and
 // platform/desktop/Program.h for the loop; this file only wires them to the game.
+#include "net/Jnet.h"
 #include "platform/desktop/AssetsFolder.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/Program.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     // The atlases, fonts, sounds and clips are resources ("atlas/title", "font/korean", "sound/ok", …)
     // before any screen is built.
     game.setup = [assets, screens = std::move(game.setup)](engine::World& world, const desktop::Options& o) {
+        // A server named with --server wins over the application template's address.
+        if (o.server !=
+            desktop::ServerAddress{std::string(desktop::kDefaultServerHost), desktop::kDefaultServerPort})
+            world.local<Jnet::ServerOverride>() = {o.server.host, o.server.port};
         zelvaran::registerContent(world, assets);
         screens(world, o);
     };

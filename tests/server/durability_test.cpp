@@ -1,6 +1,7 @@
 // The real program as a process: a run whose "CMD=RRS" reply went out survives a SIGKILL right after it,
 // also with many clients committing together; a SIGTERM stops it cleanly; it refuses to start with a bad
 // command line or the PostgreSQL choice, saying why without repeating the URL.
+#include "support/ServerProcess.h"
 #include "support/ServerTestKit.h"
 
 #include <cerrno>
@@ -16,91 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef ZEL_SERVER_PROGRAM
-#error "the build passes the path of zelvaran-server"
-#endif
-
 namespace {
 
 using namespace servertest;
-
-// zelvaran-server in a child process; killed with SIGKILL when still running at the end.
-class ServerProcess {
-public:
-    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& errorFile) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(err, STDERR_FILENO);
-            ::close(out[0]);
-            std::vector<char*> argv{const_cast<char*>(ZEL_SERVER_PROGRAM)};
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(ZEL_SERVER_PROGRAM, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~ServerProcess() {
-        if (running()) {
-            kill(SIGKILL);
-        }
-        if (out_ >= 0) {
-            ::close(out_);
-        }
-    }
-
-    // Waits for the "listening on 127.0.0.1:PORT" line; 0 when it does not come (the process ended).
-    std::uint16_t waitUntilListening() {
-        const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
-        std::string text;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) {
-                continue;
-            }
-            char bytes[256];
-            const ssize_t got = ::read(out_, bytes, sizeof bytes);
-            if (got <= 0) {
-                return 0;
-            }
-            text.append(bytes, std::size_t(got));
-            const std::string prefix = "listening on 127.0.0.1:";
-            const std::size_t at = text.find(prefix);
-            const std::size_t end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos) {
-                return std::uint16_t(std::stoi(text.substr(at + prefix.size(), end - at - prefix.size())));
-            }
-        }
-        return 0;
-    }
-
-    // Sends the signal and waits for the process; returns its wait status.
-    int kill(int signal) {
-        ::kill(pid_, signal);
-        return wait();
-    }
-    // Waits for the process to end by itself; its wait status.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-    bool running() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);

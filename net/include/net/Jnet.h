@@ -14,8 +14,8 @@
 // has released, or a new socket has replaced, touches neither the new connection nor the queues.
 // connEvt, sendEvt and rcvEvt state 1 are raised on the socket thread; rcvEvt state 0 on the main thread.
 //
-// Settings: IP and PORT name the server (the program sets them from its --server option); they are read
-// when an attempt starts.
+// Settings: IP and PORT name the server; they are read when an attempt starts. A world may name a server
+// for all its clients (the program's --server option): ServerOverride, applied when a client is created.
 #pragma once
 
 #include "net/JEvent.h"
@@ -45,6 +45,12 @@ class Jnet : public engine::Component {
 public:
     static constexpr const char* kDefaultHost = "127.0.0.1"; // the local server the run command starts
     static constexpr std::int32_t kDefaultPort = 47800;
+    // The server every client made in a world afterwards connects to, whatever its own settings say
+    // (World::local<Jnet::ServerOverride>()); an empty host overrides nothing.
+    struct ServerOverride {
+        std::string host;
+        std::int32_t port = kDefaultPort;
+    };
     // A raw send's completion, on the socket thread: the error (none on success) and the bytes sent.
     using SendDone = std::function<void(std::error_code error, std::size_t bytes)>;
 

@@ -6,6 +6,12 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Particles.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/UiButton.h"
+#include "platform/engine/UiCanvas.h"
+#include "platform/engine/UiElement.h"
+#include "platform/engine/UiPanel.h"
+#include "platform/engine/UiText.h"
+#include "platform/engine/UiVerticalLayout.h"
 
 namespace engine {
 
@@ -94,6 +100,38 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("textureTurned", settings, &PS::textureTurned)
         .field("destroyWhenDone", settings, &PS::destroyWhenDone)
         .resource("material", &ParticleEffect::material);
+    // The retained UI (UiCanvas.h and its elements); texts use the canvas's text renderer and its font.
+    registry.add<UiCanvas>("UiCanvas")
+        .field("scaleFactor", &UiCanvas::scaleFactor)
+        .field("sortOrder", &UiCanvas::sortOrder);
+    registry.add<UiElement>("UiElement")
+        .field("anchor", &UiElement::anchor)
+        .field("pivot", &UiElement::pivot)
+        .field("position", &UiElement::position)
+        .field("size", &UiElement::size)
+        .field("blocksPointer", &UiElement::blocksPointer);
+    registry.add<UiPanel>("UiPanel")
+        .field("color", &UiPanel::color)
+        .field("clipChildren", &UiPanel::clipChildren);
+    registry.add<UiText>("UiText")
+        .field("text", &UiText::setText)
+        .field("fontSize", &UiText::fontSize)
+        .field("color", &UiText::color)
+        .enumField("alignment", &UiText::alignment,
+                   {{"UpperLeft", TextAnchor::UpperLeft},
+                    {"UpperCenter", TextAnchor::UpperCenter},
+                    {"UpperRight", TextAnchor::UpperRight},
+                    {"MiddleLeft", TextAnchor::MiddleLeft},
+                    {"MiddleCenter", TextAnchor::MiddleCenter},
+                    {"MiddleRight", TextAnchor::MiddleRight},
+                    {"LowerLeft", TextAnchor::LowerLeft},
+                    {"LowerCenter", TextAnchor::LowerCenter},
+                    {"LowerRight", TextAnchor::LowerRight}});
+    registry.add<UiButton>("UiButton");
+    registry.add<UiVerticalLayout>("UiVerticalLayout")
+        .field("spacing", &UiVerticalLayout::spacing)
+        .field("fitChildrenWidth", &UiVerticalLayout::fitChildrenWidth)
+        .field("fitHeight", &UiVerticalLayout::fitHeight);
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include "platform/sprites/Fonts.h"
 #include "platform/sprites/SpriteComponents.h"
 #include "popups/Popups.h"
+#include "popups/RankComponents.h"
 #include "programs/zelvaran/GalleryComponents.h"
 #include "programs/zelvaran/PopupsShowcase.h"
 
@@ -53,6 +54,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     app::registerComponents(registry);
     app::screens::registerComponents(registry);
     popups::registerComponents(registry);
+    popups::registerRankComponents(registry);
     registerGalleryComponents(registry);
     registerPopupsShowcase(registry);
 }

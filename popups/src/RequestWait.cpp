@@ -1,0 +1,36 @@
+#include "popups/RequestWait.h"
+
+#include "platform/engine/Log.h"
+
+#include <string>
+
+namespace popups {
+
+void RequestWait::begin(std::int32_t tries) {
+    pending_ = true;
+    waited_ = 0;
+    triesAtStart_ = tries;
+}
+
+bool RequestWait::expired(float dt, std::int32_t tries) {
+    if (!pending_)
+        return false;
+    waited_ += dt;
+    // tries counts the attempt under way too: more than kMaxAttempts new ones means that many failed.
+    if (waited_ < kReplySeconds && tries - triesAtStart_ <= kMaxAttempts)
+        return false;
+    pending_ = false;
+    engine::log::warning("no reply from the ranking server after " + std::to_string(tries - triesAtStart_) +
+                         " attempts: no connection");
+    return true;
+}
+
+std::string_view noConnectionText(std::string_view lang) {
+    if (lang == "Korean")
+        return "서버 연결 없음";
+    if (lang == "Japanese")
+        return "接続できません";
+    return "No connection";
+}
+
+} // namespace popups
