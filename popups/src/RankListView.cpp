@@ -1,5 +1,7 @@
 #include "popups/RankListView.h"
 
+#include "AppData.h"
+
 #include "app/Global.h"
 #include "app/MainData.h"
 #include "framework/text/qzUiTextRenderer.h"
@@ -72,7 +74,8 @@ void RankListView::OnDisable() {
 Jnet* RankListView::client() const {
     if (net)
         return net.get();
-    MainData* main = MainData::Handle();
+    // Quietly: the board is made and hidden before the screen's controller makes the application object.
+    MainData* main = popups::detail::appData(world());
     return main ? main->network.get() : nullptr;
 }
 

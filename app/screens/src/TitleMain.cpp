@@ -98,8 +98,7 @@ void TitleMain::touched(engine::Object& hit) {
 
 void TitleMain::menuTouched(engine::Object& hit) {
     const std::string& name = hit.name();
-    const bool known =
-        name == "menu1" || name == "menu2" || name == "menu3" || name == "bt_lang" || name == "rank_exit";
+    const bool known = name == "menu1" || name == "menu2" || name == "menu3" || name == "bt_lang";
     if (!known)
         return;
     app::screens::playSelectEffect(world(), hit);
@@ -110,9 +109,6 @@ void TitleMain::menuTouched(engine::Object& hit) {
     } else if (name == "menu2") {
         if (engine::Object* board = rankListView.get())
             board->setActive(true);
-    } else if (name == "rank_exit") {
-        if (engine::Object* board = rankListView.get())
-            board->setActive(false);
     } else {
         openLanguages();
     }

@@ -77,6 +77,6 @@ void goodMain::Update() {
 }
 
 void goodMain::askNickname() {
-    // The nickname popup arrives with the ranking client; the touch waits for it.
-    engine::log::info("good: no nickname popup yet");
+    Global::AddPop("rank/rankadd_popup", {0, 0, kPopupDepth});
+    m_state = STATE::MENU;
 }

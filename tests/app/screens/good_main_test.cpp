@@ -44,7 +44,7 @@ TEST(GoodMainTest, TheScoreIsFilledWhenTheScreenOpensAfterTheFirstStart) {
     EXPECT_EQ(g.controller->name->textUtf8(), MainData::Handle()->R->result);
 }
 
-TEST(GoodMainTest, AHiddenPromptShowsAfterOneSecondAndTheTouchWaitsForThePopup) {
+TEST(GoodMainTest, AHiddenPromptShowsAfterOneSecondAndTheTouchOpensTheNicknamePopup) {
     Good g;
     ASSERT_NE(g.controller, nullptr);
     EXPECT_EQ(g.controller->m_state, GoodState::TITLE);
@@ -56,12 +56,14 @@ TEST(GoodMainTest, AHiddenPromptShowsAfterOneSecondAndTheTouchWaitsForThePopup) 
     EXPECT_FALSE(g.controller->next->hidden());
     EXPECT_GE(g.controller->mEndSpeed, 20);
     EXPECT_LE(g.controller->mEndSpeed, 29);
-    // RUN does not time out, and its touch only logs until the nickname popup exists.
+    // RUN does not time out; its touch opens the nickname popup and waits in MENU.
+    g.shell.kit.stepSeconds(6);
+    EXPECT_EQ(g.controller->m_state, GoodState::RUN);
     g.shell.kit.tap({160, 300}); // anywhere but "back"
-    EXPECT_TRUE(g.shell.kit.logged("good: no nickname popup yet"));
+    EXPECT_NE(g.world().find("rankadd_popup"), nullptr);
+    EXPECT_EQ(g.controller->m_state, GoodState::MENU);
     g.shell.kit.stepSeconds(6);
     EXPECT_EQ(g.world().screenName(), "good");
-    EXPECT_EQ(g.controller->m_state, GoodState::RUN);
 }
 
 TEST(GoodMainTest, APromptShownAtOpeningReturnsToTheTitleAfterFiveSeconds) {
@@ -82,7 +84,7 @@ TEST(GoodMainTest, BackReturnsToTheTitleAtOnceInEveryState) {
         g.shell.kit.stepSeconds(wait);
         g.tapOn("back");
         EXPECT_EQ(g.world().screenName(), "title");
-        EXPECT_FALSE(g.shell.kit.logged("good: no nickname popup yet"));
+        EXPECT_EQ(g.world().find("rankadd_popup"), nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/UiButton.h"
 #include "platform/sprites/SpriteAnimation.h"
 #include "platform/sprites/TextSprite.h"
 #include "popups/BasicPopup.h"
@@ -52,6 +53,13 @@ struct Title {
         ASSERT_NE(controller, nullptr);
     }
     void tapOn(const char* name) { shell.tapOn(name, controller->miniCam.get()); }
+    // The ranking board's own exit button (a retained-UI button).
+    void hideBoard() {
+        engine::Object* exit = world().find("bt_exit");
+        ASSERT_NE(exit, nullptr);
+        exit->getComponent<engine::UiButton>()->onClick(*exit);
+        shell.kit.step();
+    }
     std::string caption(const char* name) {
         engine::Object* holder = world().find(name);
         auto* text = holder ? holder->getComponentInChildren<sprites::TextSprite>() : nullptr;
@@ -176,7 +184,7 @@ TEST(TitleMainTest, TheRankingEntryShowsTheBoardAndItsExitHidesIt) {
     EXPECT_TRUE(board->activeSelf());
     EXPECT_EQ(t.world().screenName(), "title");
     t.shell.kit.step();
-    t.tapOn("rank_exit");
+    t.hideBoard();
     EXPECT_FALSE(board->activeSelf());
 }
 
@@ -308,24 +316,19 @@ TEST(TitleMainTest, AnAdvertisingNoticeWithAnIdReturnsToTheTitleState) {
     }
 }
 
-TEST(TitleMainTest, AnotherLineStaysFirstWhileTheBoardMayReadItThenGoes) {
+// The ranking board, while shown, reads such lines itself; hidden, nothing would, so the line goes after a
+// grace rather than holding back every later notice.
+TEST(TitleMainTest, AnotherLineStaysFirstForAWhileThenGoesSoLaterNoticesShow) {
     Title t;
     t.client().rcvData.push("CMD=RRGP&PAGE=0");
     t.client().rcvData.push("CMD=NOT&TXT=later");
     const std::vector<std::string> both{"CMD=RRGP&PAGE=0", "CMD=NOT&TXT=later"};
     // Shorter than the grace the line has: it stays first and holds the notice back.
-    t.shell.kit.stepSeconds(TitleMain::kStrayLineSeconds * 0.5);
-    EXPECT_EQ(t.received(), both);
-    EXPECT_EQ(t.world().find("basic_popup"), nullptr);
-    // While the board is shown, the board is its reader: it stays however long it waits.
-    t.tapOn("menu2");
-    t.shell.kit.stepSeconds(TitleMain::kStrayLineSeconds * 2);
-    EXPECT_EQ(t.received(), both);
-    EXPECT_FALSE(t.shell.kit.loggedProblem("dropped"));
-    // Hidden again, the grace starts over; then the line goes, with a warning, and the notice shows.
-    t.tapOn("rank_exit");
     t.shell.kit.stepSeconds(TitleMain::kStrayLineSeconds * 0.8);
     EXPECT_EQ(t.received(), both);
+    EXPECT_EQ(t.world().find("basic_popup"), nullptr);
+    EXPECT_FALSE(t.shell.kit.loggedProblem("dropped"));
+    // Then the line goes, with a warning, and the notice shows.
     t.shell.kit.stepSeconds(TitleMain::kStrayLineSeconds * 0.4);
     EXPECT_TRUE(t.shell.kit.loggedProblem("dropped a server line nobody reads: CMD=RRGP&PAGE=0"));
     EXPECT_TRUE(t.received().empty());

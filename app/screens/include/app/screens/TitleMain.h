@@ -8,8 +8,8 @@
 // button "pop_noti", tagged "FBBT", is a sprite button whose release opens "ui/pop_login" by PopEvent):
 //   "START" → "menu" at once; "GAMEEXIT" → quit; "FBUTTON" "menu1" → "game2" and "menu3" → "help" after 0.2 s
 //   under a black cover (a screen the program lacks is not left for: a warning, and it stays); "menu2" shows
-//   the ranking board (rankListView, hidden again by its "rank_exit"); "bt_lang" opens the language selector
-//   "rank/rankt_popup".
+//   the ranking board (rankListView, the template "rank/rank_list", which its own exit hides); "bt_lang"
+//   opens the language selector "rank/rankt_popup".
 //
 // Notices: the oldest received line is handled when its command is "NOT", "XUX", "ADG" or "ERR" (a basic
 // popup with its "TXT"; "XUX" opens its "URL", "ADG" with an "AID" returns to TITLE, "ERR" is not cancelable

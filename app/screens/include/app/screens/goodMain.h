@@ -6,9 +6,8 @@
 // held before, each time the screen opens; on the application's first start the music "sound/title" plays
 // once and "sound/gm01" sounds. Each frame: LOGO resets the clock and enters TITLE; TITLE loads "title" once
 // 5 s have passed, and before that, when `next` is hidden and more than 1 s has passed, shows `next` and
-// enters RUN; in RUN a touch asks for the nickname popup; END goes back to LOGO; MENU and WAIT wait.
-// The nickname popup "rank/rankadd_popup" comes with the ranking client: until then the RUN touch only
-// logs "good: no nickname popup yet". A touch on "back" (tag "FBUTTON") returns to the title at once in
+// enters RUN; in RUN a touch opens the nickname popup "rank/rankadd_popup" and enters MENU; END goes back
+// to LOGO; MENU and WAIT wait. A touch on "back" (tag "FBUTTON") returns to the title at once in
 // every state. Main thread only.
 #pragma once
 
@@ -52,6 +51,6 @@ protected:
     void Update() override;
 
 private:
-    // The RUN touch: the nickname popup once it exists.
+    // The RUN touch: the nickname popup.
     void askNickname();
 };
