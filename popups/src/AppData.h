@@ -11,6 +11,15 @@ inline MainData* appData(engine::World& world) {
     return world.singletons().get<MainData>();
 }
 
+// The socket client a popup or board talks through: its own when one is wired, else the application
+// object's; none without either.
+inline Jnet* clientFor(engine::World& world, const engine::Ref<Jnet>& own) {
+    if (own)
+        return own.get();
+    MainData* main = appData(world);
+    return main ? main->network.get() : nullptr;
+}
+
 // Every text sprite under `root` (hidden ones too) in the application font; nothing without MainData.
 void applyAppFont(engine::Object& root);
 

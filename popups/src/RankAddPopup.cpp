@@ -31,10 +31,7 @@ void RankAddPopup::remapReferences(const engine::CopyMap& map) {
 }
 
 Jnet* RankAddPopup::client() const {
-    if (net)
-        return net.get();
-    MainData* main = popups::detail::appData(world());
-    return main ? main->network.get() : nullptr;
+    return popups::detail::clientFor(world(), net);
 }
 
 void RankAddPopup::Start() {

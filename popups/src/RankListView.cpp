@@ -72,11 +72,8 @@ void RankListView::OnDisable() {
 }
 
 Jnet* RankListView::client() const {
-    if (net)
-        return net.get();
     // Quietly: the board is made and hidden before the screen's controller makes the application object.
-    MainData* main = popups::detail::appData(world());
-    return main ? main->network.get() : nullptr;
+    return popups::detail::clientFor(world(), net);
 }
 
 void RankListView::Show() {

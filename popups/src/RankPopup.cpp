@@ -32,10 +32,7 @@ void RankPopup::remapReferences(const engine::CopyMap& map) {
 }
 
 Jnet* RankPopup::client() const {
-    if (net)
-        return net.get();
-    MainData* main = popups::detail::appData(world());
-    return main ? main->network.get() : nullptr;
+    return popups::detail::clientFor(world(), net);
 }
 
 void RankPopup::OnCreate() {
