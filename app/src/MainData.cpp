@@ -1,13 +1,19 @@
 #include "app/MainData.h"
 
+#include "app/ADVManager.h"
 #include "app/ButtonMessage.h"
 #include "app/FontManager.h"
 #include "app/Global.h"
+#include "app/Notice.h"
 #include "app/ShellComponents.h"
+#include "net/Jstring.h"
+#include "net/NumberFormat.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Utf8.h"
 #include "platform/engine/World.h"
+#include "platform/host/Activity.h"
 #include "platform/sprites/TextSprite.h"
 #include "platform/sprites/TextSprites.h"
 
@@ -79,6 +85,15 @@ int numeratorNear(float r, float near) {
     return int(std::lround(r));
 }
 
+// A host's text as a log line may show it: valid UTF-8, control characters as '?'.
+std::string loggable(std::string_view text) {
+    std::string out = engine::utf8::sanitize(text);
+    for (char& c : out)
+        if ((unsigned char)c < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
+}
+
 engine::Routine loadAfter(engine::World& world, std::string name, float t) {
     co_await engine::waitSeconds(t);
     world.loadScreen(name);
@@ -114,7 +129,14 @@ void MainData::OnCreate() {
     SetMainFont();
     R.emplace(lang);
     snd = object().getComponent<engine::AudioSource>();
-    // Gap: the advertising object is made here once advertising exists.
+    ADVManager::Create();
+    auto text = [](const engine::MessageArg& a) {
+        const std::string* s = std::get_if<std::string>(&a);
+        return s ? *s : std::string();
+    };
+    publish("AndroidCall", [this, text](const engine::MessageArg& a) { AndroidCall(text(a)); });
+    publish("Recieve", [this, text](const engine::MessageArg& a) { Recieve(text(a)); });
+    publish("SetPhoneNumber", [this, text](const engine::MessageArg& a) { SetPhoneNumber(text(a)); });
 }
 
 void MainData::Start() {
@@ -265,8 +287,67 @@ void MainData::SetAspect(float w, float h) {
     aspect_xy = screen.y / h;
     aspectOthoSize = (screen.y / h) * hsync;
     aspect_xh = (screen.x / w - screen.y / h) * hsync;
-    // Gap: the advertising object refreshes its banner height here once advertising exists.
+    if (ADVManager* adv = ADVManager::H())
+        adv->SetHeight();
 }
+
+void MainData::notice(const std::optional<std::string>& text, float scale) {
+    app::showNotice(world(), {text.value_or(std::string()), scale});
+}
+
+void MainData::AndroidCall(std::string type) {
+    Jstring m(type);
+    const std::optional<std::string>& cmd = m.getCMD();
+    if (!cmd) {
+        engine::log::info("AndroidCall: no command in " + loggable(type));
+        return;
+    }
+    try {
+        if (*cmd == "SET") {
+            engine::Settings& s = world().settings();
+            rtData->userid = m.getParamInt("UID");
+            if (rtData->userid > 0) {
+                Global::H().UID = rtData->userid;
+                s.deleteKey("sv_uid");
+                s.setInt("sv_uid", rtData->userid);
+                s.flush();
+            }
+            rtData->nick = m.getParamStr("NICK").value_or(std::string());
+            s.deleteKey("sv_nick");
+            s.setString("sv_nick", rtData->nick);
+            s.flush();
+            Global::H().TID = m.getParamInt("TID");
+            Recieve("OPEN_RANK");
+        } else if (*cmd == "XUX") {
+            notice(m.getParamStr("TXT"), 1);
+            world().device().openUrl(m.getParamStr("URL").value_or(std::string()));
+        } else if (*cmd == "ADG") {
+            if (m.findCMD("TXT"))
+                notice(m.getParamStr("TXT"), 0.5f);
+            if (m.findCMD("LCK"))
+                mLock = m.getParamInt("LOCK");
+            if (mLock == 1)
+                world().quit();
+        } else if (*cmd == "LCK") {
+            notice(m.getParamStr("TXT"), 0.5f);
+            mLock = m.getParamInt("LOCK");
+        }
+    } catch (const net::NumberFormatError&) {
+        engine::log::info("AndroidCall: a number does not read in " + loggable(type));
+    }
+}
+
+void MainData::Recieve(std::string type) {
+    if (type == "AV_HIDE")
+        host::activity(world()).call(host::kAdViewHide, "false");
+    else if (type == "AV_UNHIDE")
+        host::activity(world()).call(host::kAdViewHide, "true");
+    engine::log::info(" data rcv " + loggable(type));
+}
+
+void MainData::SetPhoneNumber(std::string) {}
+void MainData::Send(std::string, int) {}
+void MainData::Connect() {}
 
 std::array<int, 2> MainData::getAspect(float w, float h) {
     if (isAspected)
@@ -396,6 +477,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<Black>("Black");
     registry.add<Jnet>("Jnet").field("txt", &Jnet::txt).field("IP", &Jnet::IP).field("PORT", &Jnet::PORT);
     registerShellComponents(registry);
+    registerAdvertisingComponents(registry);
 }
 
 } // namespace app

@@ -4,8 +4,10 @@
 #include "platform/desktop/AssetsFolder.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/Program.h"
+#include "platform/desktop/Script.h"
 #include "platform/engine/World.h"
 #include "programs/zelvaran/Content.h"
+#include "programs/zelvaran/Platform.h"
 
 #include <cstdio>
 #include <utility>
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
             desktop::ServerAddress{std::string(desktop::kDefaultServerHost), desktop::kDefaultServerPort})
             world.local<Jnet::ServerOverride>() = {o.server.host, o.server.port};
         zelvaran::registerContent(world, assets);
+        zelvaran::installPlatform(world, {o.noAds, o.hostSocket, desktop::deliverHostMessage});
         screens(world, o);
     };
     game.registerComponents = zelvaran::registerContentComponents;

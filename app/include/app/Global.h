@@ -38,7 +38,7 @@ struct Global {
     float Record = 0; // metres of the run that just ended
     float mHP = 0;    // hit points at the end of that run
     bool isInitedFB = false;
-    // The interstitial ad unit id; the advertising object that fills it does not exist yet, so it is empty.
+    // The interstitial ad unit id, copied from the advertising object's settings when it is made.
     std::string AIDI;
 
     // The current world's values; outside every world, this thread's own.

@@ -4,8 +4,9 @@
 // A component on the application object "MainDataFile" (assets/templates/MainDataFile.json), which also
 // carries its two audio sources and the socket client. On creation it survives screen loads, registers
 // itself in its world's singletons (Handle() finds it there), initialises and loads the stored state (saving
-// the defaults when there is none) and asks for the screen "title". It lives until the application quits,
-// when it disconnects the socket client and takes its object away. Main thread only.
+// the defaults when there is none), makes the advertising object (ADVManager.h) and asks for the screen
+// "title". It answers the host application's messages by name (AndroidCall). It lives until the application
+// quits, when it disconnects the socket client and takes its object away. Main thread only.
 //
 // Money and the game length hold their whole amount plus a fresh random fraction; readers take the whole
 // amount, which the fraction never changes.
@@ -96,10 +97,24 @@ public:
     // Switches the font and the texts to language v and logs "<lang>/<title>"; does not save.
     void SetLocal(std::string v);
 
+    // ---- messages from the host application (called by name: "AndroidCall", "Recieve", "SetPhoneNumber")
+    // Handles one key=value message: "SET" registers the player (user id, nickname, ranking type; only
+    // "sv_uid" and "sv_nick" are written), "XUX" shows its notice and opens its address, "LCK" shows its
+    // notice and sets mLock, "ADG" shows its optional notice, takes "LOCK" when the message has "LCK" and
+    // quits when the lock is then 1. Anything else does nothing; a text without "CMD", or whose numbers
+    // do not read, is ignored with one log line.
+    void AndroidCall(std::string type);
+    // "AV_HIDE" and "AV_UNHIDE" call the host's "AdViewHide" with "false" and "true"; every text is then
+    // logged as " data rcv <text>".
+    void Recieve(std::string type);
+    void SetPhoneNumber(std::string type); // accepted, ignored
+    void Send(std::string type, int v);    // nothing
+    void Connect();                        // nothing
+
     // ---- screen aspect: layouts are authored for a design size (w × h), the screen is the world's
     // Sets hsync (h / 2), the scale factors screen ÷ design per axis, the orthographic size that shows one
     // world unit per pixel, and aspect_xh, the shift that puts the top and bottom groups against the
-    // screen's edges.
+    // screen's edges; then the advertising object refreshes its banner height.
     void SetAspect(float w, float h);
     // A small whole-number ratio of w to h ((3, 5) for 480 and 800), kept after the first answer. A whole
     // ratio answers (w ÷ h, 1) without keeping it; sizes that are not positive give (0, 0) and a warning.
@@ -146,10 +161,12 @@ private:
     // `amount` plus a fresh fraction that keeps the whole amount when read back.
     float encode(double amount);
     void showMoney();
+    // The notice popup of a host message, with its text at `scale`.
+    void notice(const std::optional<std::string>& text, float scale);
 };
 
 namespace app {
-// Declares MainData, the socket client, FontManager and the screen base's components (ShellComponents.h) for
-// documents: their authored fields.
+// Declares MainData, the socket client, FontManager, the screen base's components (ShellComponents.h), the
+// advertising object and GBannerView for documents: their authored fields.
 void registerComponents(engine::ComponentRegistry& registry);
 } // namespace app

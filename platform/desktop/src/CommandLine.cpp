@@ -38,8 +38,9 @@ std::string fromEnv(const char* name) {
 // The raw option texts, validated after CLI11 has split the arguments.
 struct RawOptions {
     std::string dataDir, server, seed, fixedDt, frames, script, screenshot, log, size, language, screen,
-        assetsDir;
+        assetsDir, hostSocket;
     bool watch = false;
+    bool noAds = false;
     std::string settingsDataDir;
 };
 
@@ -92,6 +93,7 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
         n.target = n.value;
     }
     out.watch = raw.watch;
+    out.noAds = raw.noAds;
     struct PathOption {
         const char* name;
         const char* what; // for the message
@@ -102,7 +104,8 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
                                 PathOption{"--screenshot", "file", raw.screenshot, out.screenshot},
                                 PathOption{"--log", "file", raw.log, out.logFile},
                                 PathOption{"--data-dir", "folder", raw.dataDir, out.dataDir},
-                                PathOption{"--assets-dir", "folder", raw.assetsDir, out.assetsDir}}) {
+                                PathOption{"--assets-dir", "folder", raw.assetsDir, out.assetsDir},
+                                PathOption{"--host-socket", "socket", raw.hostSocket, out.hostSocket}}) {
         if (!given(p.name))
             continue;
         if (p.value.empty())
@@ -211,6 +214,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Envi
     app.add_option("--assets-dir", raw.assetsDir,
                    "read assets and documents here (default: the build's assets)")
         ->type_name("DIR");
+    app.add_flag("--no-ads", raw.noAds, "run as a phone without ad fill: no ad ever loads");
+    app.add_option("--host-socket", raw.hostSocket,
+                   "accept host messages, one per line, on a Unix socket here (owner only)")
+        ->type_name("PATH");
     CLI::App* settings = app.add_subcommand("settings", "print the stored settings as JSON and exit");
     settings->add_option("--data-dir", raw.settingsDataDir, "the data folder to read")->type_name("DIR");
     app.require_subcommand(0, 1);
