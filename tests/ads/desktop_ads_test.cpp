@@ -21,7 +21,7 @@ struct AdsFixture {
         ads::installProvider(world(), fill ? ads::makeDesktopProvider() : ads::makeNoFillProvider());
         owner = &world().createObject("ADV");
         banner = &ads::provider(world()).makeBanner(*owner, "banner-unit", ads::AdSize::Banner,
-                                                     ads::AdPosition::Bottom);
+                                                    ads::AdPosition::Bottom);
         interstitial = &ads::provider(world()).makeInterstitial(*owner, "full-unit");
         banner->onLoaded.add([this] { ++loadedEvents; });
     }
@@ -173,9 +173,8 @@ TEST(DesktopAds, AShownInterstitialHoldsTheGameUntilItsCloseButtonIsClicked) {
     f.kit.tap({320, 480});
     f.kit.step(2);
     // The close button's press was the UI's too; only the last one reaches the game.
-    EXPECT_EQ(watcher.takers,
-              (std::vector<engine::PressTaker>{engine::PressTaker::Ui, engine::PressTaker::Ui,
-                                               engine::PressTaker::Scene}));
+    EXPECT_EQ(watcher.takers, (std::vector<engine::PressTaker>{engine::PressTaker::Ui, engine::PressTaker::Ui,
+                                                               engine::PressTaker::Scene}));
 }
 
 TEST(DesktopAds, AnInterstitialLoadsOnceAtATimeAndAgainAfterItIsShown) {

@@ -1,6 +1,6 @@
 // The desktop activity: "AdViewHide" switches the banner by its argument, everything else is logged only.
-#include "platform/host/Activity.h"
 #include "platform/engine/testkit/TestKit.h"
+#include "platform/host/Activity.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -24,8 +24,8 @@ TEST(DesktopActivity, AdViewHideSwitchesTheBannerByItsArgument) {
         SCOPED_TRACE(std::string(c.method) + " " + std::string(c.argument));
         engine::testkit::TestWorld kit;
         std::vector<bool> calls;
-        host::installActivity(kit.world(),
-                              std::make_unique<host::DesktopActivity>([&](bool shown) { calls.push_back(shown); }));
+        host::installActivity(kit.world(), std::make_unique<host::DesktopActivity>(
+                                               [&](bool shown) { calls.push_back(shown); }));
         host::activity(kit.world()).call(c.method, c.argument);
         EXPECT_EQ(calls, c.switched ? std::vector<bool>{*c.switched} : std::vector<bool>{});
         EXPECT_TRUE(kit.logged(c.logged));

@@ -1,8 +1,8 @@
 // The host socket with real peers: lines in order, carriage returns, garbage, peers that leave mid-line,
 // over-long lines, the socket file's permissions and the paths it refuses.
-#include "platform/host/HostSocket.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "platform/engine/testkit/TestKit.h"
+#include "platform/host/HostSocket.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -110,7 +110,8 @@ TEST(HostSocket, APeerThatLeavesMidLineLosesThatLineOnly) {
     EXPECT_EQ(f.lines, (std::vector<std::string>{"CMD=SET&UID=5"}));
     EXPECT_EQ(f.socket.peers(), 0u);
     EXPECT_EQ(f.logs.count(engine::LogLevel::Warning), 1u);
-    EXPECT_TRUE(engine::log::wasCaptured("host socket: a peer left in the middle of a line; its 10 bytes are dropped"));
+    EXPECT_TRUE(engine::log::wasCaptured(
+        "host socket: a peer left in the middle of a line; its 10 bytes are dropped"));
     Peer next(f.path); // the socket still listens
     next.send("AV_UNHIDE\n");
     f.pollFor(2);
@@ -152,7 +153,8 @@ TEST(HostSocket, LinesOverTheLimitAreRefusedAndTheNextOnesStillCome) {
             EXPECT_EQ(f.lines, (std::vector<std::string>{line, "AV_HIDE"}));
         else
             EXPECT_EQ(f.lines, (std::vector<std::string>{"AV_HIDE"}));
-        EXPECT_EQ(engine::log::countCaptured("host socket: a line over 4096 bytes is refused"), c.accepted ? 0u : 1u);
+        EXPECT_EQ(engine::log::countCaptured("host socket: a line over 4096 bytes is refused"),
+                  c.accepted ? 0u : 1u);
     }
 }
 
@@ -211,8 +213,10 @@ TEST(HostSocketListener, DeliversEachFramesLines) {
     auto socket = std::make_unique<host::HostSocket>();
     ASSERT_TRUE(socket->open(dir / "h.sock"));
     std::vector<std::string> got;
-    kit.world().createObject("HostSocket").addComponent<host::HostSocketListener>(
-        std::move(socket), [&](std::string_view l) { got.emplace_back(l); });
+    kit.world()
+        .createObject("HostSocket")
+        .addComponent<host::HostSocketListener>(std::move(socket),
+                                                [&](std::string_view l) { got.emplace_back(l); });
     Peer p(dir / "h.sock");
     p.send("CMD=XUX&TXT=hi\n");
     for (int i = 0; i < 200 && got.empty(); ++i) {
