@@ -123,7 +123,7 @@ void registerAdvertisingComponents(engine::ComponentRegistry& registry) {
         .field("interstitialUnitId", &ADVManager::interstitialUnitId)
         .field("testDevice1", &ADVManager::testDevice1)
         .field("testDevice2", &ADVManager::testDevice2);
-    registry.add<GBannerView>("GBannerView");
+    registry.add<GBannerView>("GBannerView").references("list", &GBannerView::list);
 }
 
 } // namespace app

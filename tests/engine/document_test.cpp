@@ -37,6 +37,7 @@ public:
     Mood mood = Mood::Calm;
     Ref<Object> target;
     Ref<Camera> camera;
+    std::vector<Ref<Object>> crew;
     int mp() const { return mp_; }
     void setMp(int mp) { mp_ = mp; }
     int createdWithHp = -1; // what OnCreate saw: values are set before it
@@ -74,7 +75,8 @@ void registerTestComponents(ComponentRegistry& r) {
         .field("tint", &Runner::tint)
         .enumField("mood", &Runner::mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}})
         .reference("target", &Runner::target)
-        .reference("camera", &Runner::camera);
+        .reference("camera", &Runner::camera)
+        .references("crew", &Runner::crew);
     r.add<WidePlate>("WidePlate")
         .field("label", &Plate::label)
         .enumField("mood", &Plate::mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}})
@@ -323,6 +325,21 @@ TEST_F(Documents, AReferenceToAComponentTheObjectLacksIsLoggedAndLeftUnset) {
     EXPECT_TRUE(kit.logged("s.json: R: Runner.camera: \"Plain\" is not of the field's type"));
 }
 
+TEST_F(Documents, AListOfReferencesPointsAtEachObjectInOrder) {
+    ASSERT_TRUE(add(DocumentKind::Screen, "s", R"({"objects": [{"name": "A"}, {"name": "B"},
+      {"name": "R", "components": [{"type": "Runner", "crew": ["B", null, "A", "B"]}]}]})"))
+        << error;
+    ASSERT_TRUE(world.loadScreenNow("s"));
+    auto* runner = world.find("R")->getComponent<Runner>();
+    Object* a = world.find("A");
+    Object* b = world.find("B");
+    ASSERT_EQ(runner->crew.size(), 4u);
+    EXPECT_EQ(runner->crew[0].get(), b);
+    EXPECT_EQ(runner->crew[1].get(), nullptr);
+    EXPECT_EQ(runner->crew[2].get(), a);
+    EXPECT_EQ(runner->crew[3].get(), b);
+}
+
 TEST(ComponentRegistry, AHigherLayerAddsAndReplacesWithoutTheEngine) {
     ComponentRegistry registry;
     EXPECT_EQ(registry.find("Runner"), nullptr);
@@ -387,6 +404,12 @@ TEST_F(Documents, EachBadDocumentGivesItsOneErrorAndChangesNothing) {
         {"bad reference", DocumentKind::Screen,
          R"({"objects": [{"name": "A", "components": [{"type": "Runner", "target": "A/Nope"}]}]})",
          "bad.json: A: Runner.target: no object at the path \"A/Nope\" in this document"},
+        {"bad reference in a list", DocumentKind::Screen,
+         R"({"objects": [{"name": "A", "components": [{"type": "Runner", "crew": ["A", "B"]}]}]})",
+         "bad.json: A: Runner.crew: no object at the path \"B\" in this document"},
+        {"reference list of numbers", DocumentKind::Screen,
+         R"({"objects": [{"name": "A", "components": [{"type": "Runner", "crew": [1]}]}]})",
+         "bad.json: A: Runner.crew: expected an array of object paths, got number"},
         {"duplicate names", DocumentKind::Screen,
          R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]}]})",
          "bad.json: A/B: a second object of this name under the same parent (paths must be unique)"},

@@ -20,8 +20,9 @@ struct FieldPlan {
     const FieldInfo* field;
     FieldValue value;
     int reference = -1;               // object index, once resolved
+    std::vector<int> references;      // a reference list's object indices (−1 for null), once resolved
     std::string target;               // reference or resource path as authored
-    std::vector<std::string> targets; // a resource list's paths as authored
+    std::vector<std::string> targets; // a resource or reference list's paths as authored (empty: null)
 };
 
 struct ComponentPlan {
@@ -107,7 +108,7 @@ Color color(const Json& v, const std::string& where) {
 }
 
 FieldPlan fieldValue(const FieldInfo& f, const Json& v, const std::string& where) {
-    FieldPlan out{&f, FieldValue{}, -1, {}, {}};
+    FieldPlan out{&f, FieldValue{}, -1, {}, {}, {}};
     switch (f.kind) {
     case FieldKind::Bool:
         expect(v.is_boolean(), where, "true or false", v);
@@ -181,6 +182,14 @@ FieldPlan fieldValue(const FieldInfo& f, const Json& v, const std::string& where
         for (const Json& path : v) {
             expect(path.is_string(), where, "an array of resource paths", path);
             out.targets.push_back(path.get<std::string>());
+        }
+        out.value = std::vector<EngineObject*>(v.size(), nullptr);
+        break;
+    case FieldKind::ReferenceList:
+        expect(v.is_array(), where, "an array of object paths", v);
+        for (const Json& path : v) {
+            expect(path.is_string() || path.is_null(), where, "an array of object paths", path);
+            out.targets.push_back(path.is_string() ? path.get<std::string>() : std::string());
         }
         out.value = std::vector<EngineObject*>(v.size(), nullptr);
         break;
@@ -276,15 +285,22 @@ public:
             for (ComponentPlan& c : o.components)
                 for (FieldPlan& f : c.fields)
                     if (f.field->kind == FieldKind::Reference && !f.target.empty()) {
-                        auto it = paths_.find(f.target);
-                        if (it == paths_.end())
-                            fault(file_ + ": " + o.path + ": " + c.type->name + "." + f.field->name,
-                                  "no object at the path \"" + f.target + "\" in this document");
-                        f.reference = it->second;
+                        f.reference = objectAt(f.target, o, c, f);
+                    } else if (f.field->kind == FieldKind::ReferenceList) {
+                        for (const std::string& path : f.targets)
+                            f.references.push_back(path.empty() ? -1 : objectAt(path, o, c, f));
                     }
     }
 
 private:
+    int objectAt(const std::string& path, const ObjectPlan& o, const ComponentPlan& c, const FieldPlan& f) {
+        auto it = paths_.find(path);
+        if (it == paths_.end())
+            fault(file_ + ": " + o.path + ": " + c.type->name + "." + f.field->name,
+                  "no object at the path \"" + path + "\" in this document");
+        return it->second;
+    }
+
     void transform(const Json& v, ObjectPlan& plan, const std::string& at) {
         expect(v.is_object(), at, "an object", v);
         for (auto it = v.begin(); it != v.end(); ++it) {
@@ -474,6 +490,11 @@ Object* Document::build(World& world) const {
                             }
                             list.push_back(resource);
                         }
+                        value = std::move(list);
+                    } else if (f.field->kind == FieldKind::ReferenceList) {
+                        std::vector<EngineObject*> list;
+                        for (int r : f.references)
+                            list.push_back(r >= 0 ? made[std::size_t(r)] : nullptr);
                         value = std::move(list);
                     }
                     const bool fits = f.field->set(*components[i][k], value);

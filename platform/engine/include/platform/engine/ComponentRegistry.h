@@ -11,9 +11,9 @@
 //   paths
 // "type" and "enabled" are keys of every component in a document, not field names. Field kinds: bool, whole
 // numbers (int, unsigned), float, string, Vec2, Vec3, Color, enums by name, references to other objects of
-// the same document (Ref<Object>, or Ref<C> for that object's first C), resources by path (Ref<R> of an
-// asset registered on the world), and lists of resources by path (a JSON array of paths; a std::array
-// member takes exactly its length, a std::vector any).
+// the same document (Ref<Object>, or Ref<C> for that object's first C; one or a std::vector of them),
+// resources by path (Ref<R> of an asset registered on the world), and lists of resources by path (a JSON
+// array of paths; a std::array member takes exactly its length, a std::vector any).
 //
 // The registry is a plain value: the engine fills one with registerEngineComponents, higher layers (the
 // framework, the sprite package, the game) add theirs with their own register functions; the engine knows
@@ -57,11 +57,12 @@ enum class FieldKind {
     Enum,
     Reference,
     Resource,
-    ResourceList
+    ResourceList,
+    ReferenceList
 };
 
 // A checked value ready to set: Int and Enum carry a whole number, Reference and Resource the target
-// (none for an authored null or a missing resource), ResourceList one target per path.
+// (none for an authored null or a missing resource), ResourceList and ReferenceList one target per path.
 using FieldValue = std::variant<bool, std::int64_t, float, std::string, Vec2, Vec3, Color, Rect,
                                 EngineObject*, std::vector<EngineObject*>>;
 
@@ -203,6 +204,19 @@ public:
             U* target = detail::referenceTarget<U>(v);
             c.*member = Ref<U>(target);
             return target != nullptr || std::get<EngineObject*>(v) == nullptr;
+        });
+    }
+    // A list of other objects of the document, by their paths there (a JSON array; null entries allowed).
+    template <class U> ComponentType& references(std::string name, std::vector<Ref<U>> T::*member) {
+        return add(std::move(name), FieldKind::ReferenceList, [member](T& c, const FieldValue& v) {
+            bool all = true;
+            (c.*member).clear();
+            for (EngineObject* e : std::get<std::vector<EngineObject*>>(v)) {
+                U* target = detail::referenceTarget<U>(FieldValue(e));
+                all = all && (target != nullptr || e == nullptr);
+                (c.*member).push_back(Ref<U>(target));
+            }
+            return all;
         });
     }
     // A resource registered on the world (World::addResource), by its path.

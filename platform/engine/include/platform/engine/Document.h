@@ -14,7 +14,8 @@
 //            [x, y]; [x, y, z]; [r, g, b(, a)] in 0…1 or "#RRGGBB(AA)"; [x, y, width, height]; an enum by
 //            its name; a reference
 //            as the path of an object of this document ("Canvas/Popup/Ok") or null; a resource path; a
-//            list of resource paths (["font/korean", …], of exactly the length of a fixed list).
+//            list of resource paths (["font/korean", …], of exactly the length of a fixed list); a list of
+//            object paths (["UITABLEDN/Ok", null, …]).
 //
 // parse checks everything it can before anything is built: the JSON, every key, every component and field
 // name, every value's type, references, unique paths. A failure gives no document and one line:
