@@ -54,6 +54,8 @@ std::string today() {
 }
 
 constexpr float kMusicVolume = 0.5f;
+// The texts Recieve knows.
+constexpr std::string_view kShortCommands[] = {"AV_HIDE", "AV_UNHIDE", "OPEN_RANK", "NOT_FAIL"};
 constexpr std::size_t kMaxRatioTerm = 1000; // a ratio search ends by then for any finite ratio
 
 // The source's own clip from its start, as the volume forms and the music play it.
@@ -296,6 +298,12 @@ void MainData::notice(const std::optional<std::string>& text, float scale) {
 }
 
 void MainData::AndroidCall(std::string type) {
+    // The desktop's host has one way in: a bare short command goes on to Recieve.
+    for (std::string_view command : kShortCommands)
+        if (type == command) {
+            Recieve(std::move(type));
+            return;
+        }
     Jstring m(type);
     const std::optional<std::string>& cmd = m.getCMD();
     if (!cmd) {

@@ -141,9 +141,14 @@ TEST(Advertising, TheHostsAdViewSwitchHidesAndShowsTheBanner) {
     app->sendMessage("Recieve", std::string("AV_HIDE"));
     EXPECT_FALSE(f.adv().adview_banner->shown());
     EXPECT_TRUE(f.kit.logged("host: AdViewHide(false)"));
-    app->sendMessage("AndroidCall", std::string("AV_UNHIDE")); // not a message: no command
-    EXPECT_FALSE(f.adv().adview_banner->shown());
     app->sendMessage("Recieve", std::string("AV_UNHIDE"));
+    EXPECT_TRUE(f.adv().adview_banner->shown());
+    // The desktop host's single entry passes the short texts on.
+    app->sendMessage("AndroidCall", std::string("AV_HIDE"));
+    EXPECT_FALSE(f.adv().adview_banner->shown());
+    app->sendMessage("AndroidCall", std::string("AV_UNHIDE"));
+    EXPECT_TRUE(f.adv().adview_banner->shown());
+    app->sendMessage("AndroidCall", std::string("AV_HIDE ")); // only the exact texts
     EXPECT_TRUE(f.adv().adview_banner->shown());
     f.adv().BannerVisible(false);
     EXPECT_FALSE(f.adv().adview_banner->shown());

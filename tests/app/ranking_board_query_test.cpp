@@ -83,8 +83,9 @@ TEST(RankingBoardQuery, AnUnreadableReplyIsNoConnection) {
     EXPECT_NE(fake.received(0).find("CMD=RRGP"), std::string::npos);
     EXPECT_NE(fake.received(0).find("DID=2"), std::string::npos);
     fake.send(0, "CMD=RRGP&STT=0&MAX=ten\n");
-    const auto* overlay =
-        f.world().find(services::LeaderboardOverlay::kObjectName)->getComponent<services::LeaderboardOverlay>();
+    const auto* overlay = f.world()
+                              .find(services::LeaderboardOverlay::kObjectName)
+                              ->getComponent<services::LeaderboardOverlay>();
     ASSERT_TRUE(stepUntil(f.kit, [&] { return overlay->body() != services::kLoading; }));
     EXPECT_EQ(overlay->body(), services::kNoConnection);
 }

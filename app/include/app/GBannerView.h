@@ -1,8 +1,8 @@
 // GBannerView.h — lifts interface objects above the banner, once.
 //
 // Each frame until it has acted: while ADVManager::HEIGHT() is 0 it waits; then it adds HEIGHT to the
-// local y of every object of `list` that still exists and switches itself off. The screen that owns the
-// objects fills `list`.
+// local y of every object of `list` that still exists, logs "GBannerView: <n> objects up by <HEIGHT>" and
+// switches itself off. Documents name the objects ("list": ["UITABLEDN/Ok", …]).
 #pragma once
 
 #include "platform/engine/Component.h"

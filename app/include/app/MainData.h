@@ -102,7 +102,8 @@ public:
     // "sv_uid" and "sv_nick" are written), "XUX" shows its notice and opens its address, "LCK" shows its
     // notice and sets mLock, "ADG" shows its optional notice, takes "LOCK" when the message has "LCK" and
     // quits when the lock is then 1. Anything else does nothing; a text without "CMD", or whose numbers
-    // do not read, is ignored with one log line.
+    // do not read, is ignored with one log line. One of Recieve's own texts ("AV_HIDE", …) on its own goes
+    // to Recieve, so a host with one entry (the desktop's script and host socket) reaches both.
     void AndroidCall(std::string type);
     // "AV_HIDE" and "AV_UNHIDE" call the host's "AdViewHide" with "false" and "true"; every text is then
     // logged as " data rcv <text>".

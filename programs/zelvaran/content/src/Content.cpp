@@ -17,6 +17,7 @@
 #include "popups/Popups.h"
 #include "popups/RankComponents.h"
 #include "programs/zelvaran/GalleryComponents.h"
+#include "programs/zelvaran/Platform.h"
 #include "programs/zelvaran/PopupsShowcase.h"
 
 #include <string>
@@ -57,6 +58,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     popups::registerRankComponents(registry);
     registerGalleryComponents(registry);
     registerPopupsShowcase(registry);
+    registerPlatformComponents(registry);
 }
 
 } // namespace zelvaran

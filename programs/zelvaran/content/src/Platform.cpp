@@ -1,8 +1,10 @@
 #include "programs/zelvaran/Platform.h"
 
 #include "app/ADVManager.h"
+#include "app/MainData.h"
 #include "app/RankingBoardQuery.h"
 #include "platform/ads/Ads.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/host/Activity.h"
@@ -32,6 +34,25 @@ void installPlatform(engine::World& world, const PlatformChoice& choice) {
             if (deliver)
                 deliver(world, line);
         });
+}
+
+void DesignAspect::Start() {
+    if (MainData* main = MainData::Handle())
+        main->SetAspect(designSize.x, designSize.y);
+}
+
+void TouchShowsInterstitial::Update() {
+    const engine::Input& input = world().input();
+    if (!input.buttonDown(0) || input.pressTakenBy() != engine::PressTaker::Scene)
+        return;
+    ADVManager* adv = ADVManager::H();
+    engine::log::info(adv && adv->isLoadedInterstitial() ? "check: interstitial shown"
+                                                         : "check: no interstitial");
+}
+
+void registerPlatformComponents(engine::ComponentRegistry& registry) {
+    registry.add<DesignAspect>("DesignAspect").field("designSize", &DesignAspect::designSize);
+    registry.add<TouchShowsInterstitial>("TouchShowsInterstitial");
 }
 
 } // namespace zelvaran
