@@ -44,6 +44,8 @@ void expectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.screen, want.screen);
     EXPECT_EQ(got.watch, want.watch);
     EXPECT_EQ(got.assetsDir, want.assetsDir);
+    EXPECT_EQ(got.noAds, want.noAds);
+    EXPECT_EQ(got.hostSocket, want.hostSocket);
 }
 
 struct GoodCase {
@@ -84,6 +86,9 @@ TEST(CommandLine, ReadsEveryOption) {
         {{"--screen", "game2"}, [](Options& o) { o.screen = "game2"; }},
         {{"--watch"}, [](Options& o) { o.watch = true; }},
         {{"--assets-dir", "/tmp/za"}, [](Options& o) { o.assetsDir = "/tmp/za"; }},
+        {{"--no-ads"}, [](Options& o) { o.noAds = true; }},
+        {{"--host-socket", "/run/user/1/zel.sock"},
+         [](Options& o) { o.hostSocket = "/run/user/1/zel.sock"; }},
         {{"--script", "in.txt", "--screenshot", "out.png", "--log", "run.log"},
          [](Options& o) {
              o.script = "in.txt";
@@ -158,6 +163,9 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--screen", ""}, "--screen"},
         {{"--assets-dir", ""}, "--assets-dir"},
         {{"--watch", "now"}, "now"}, // a flag takes no value
+        {{"--no-ads", "yes"}, "yes"},
+        {{"--host-socket", ""}, "--host-socket"},
+        {{"--host-socket"}, "--host-socket"},
         {{"--log", ""}, "--log"},
         {{"--screenshot", "shot.jpg"}, "--screenshot"},
         {{"--screenshot", ".png"}, "--screenshot"},
@@ -184,9 +192,9 @@ TEST(CommandLine, HelpListsTheOptions) {
     desktop::ParsedCommandLine parsed = parse({"--help"});
     ASSERT_TRUE(parsed.options);
     EXPECT_EQ(parsed.options->command, Command::Help);
-    for (const char* option :
-         {"--data-dir", "--server", "--seed", "--fixed-dt", "--frames", "--script", "--screenshot", "--log",
-          "--size", "--language", "--screen", "--watch", "--assets-dir", "settings"})
+    for (const char* option : {"--data-dir", "--server", "--seed", "--fixed-dt", "--frames", "--script",
+                               "--screenshot", "--log", "--size", "--language", "--screen", "--watch",
+                               "--assets-dir", "--no-ads", "--host-socket", "settings"})
         EXPECT_NE(parsed.options->helpText.find(option), std::string::npos) << option;
 }
 
