@@ -10,6 +10,7 @@
 #include "platform/host/Activity.h"
 #include "platform/host/HostSocket.h"
 #include "platform/services/GameService.h"
+#include "popups/NoticePopup.h"
 
 namespace zelvaran {
 
@@ -20,6 +21,7 @@ void installPlatform(engine::World& world, const PlatformChoice& choice) {
                                   adv->BannerVisible(shown);
                           }));
     services::installGameService(world, services::makeDesktopGameService(app::makeRankingBoardQuery));
+    popups::installNoticePopups(world);
     if (choice.hostSocket.empty())
         return;
     auto socket = std::make_unique<host::HostSocket>();

@@ -2,7 +2,8 @@
 //
 // installPlatform installs, before the first screen: the house-ads provider (or, with noAds, the one that
 // never fills), the desktop activity whose "AdViewHide" shows and hides the advertising object's banner,
-// and the desktop game service whose board overlay reads the ranking server (RankingBoardQuery.h). With a
+// the desktop game service whose board overlay reads the ranking server (RankingBoardQuery.h), and the
+// popup library's notice popups for the host's notices (NoticePopup.h). With a
 // hostSocket path it listens there (HostSocket.h) on an object that survives screen loads, handing each
 // line to deliverHostLine; a socket that cannot open logs one error and the game runs without it.
 //
