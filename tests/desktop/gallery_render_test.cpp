@@ -95,8 +95,9 @@ struct GalleryRun {
 GalleryRun runGallery(const TempDir& dir, const std::string& size, int frames) {
     const std::filesystem::path png = dir / ("gallery-" + std::to_string(frames) + ".png");
     const std::filesystem::path log = dir / ("gallery-" + std::to_string(frames) + ".log");
+    // Without ads: the banner would draw across the bottom, outside the design's area.
     Outcome r = runZelvaran(dir, {"--data-dir", (dir / "data").string(), "--screen", "gallery", "--frames",
-                                  std::to_string(frames), "--fixed-dt", "0.05", "--size", size,
+                                  std::to_string(frames), "--fixed-dt", "0.05", "--size", size, "--no-ads",
                                   "--screenshot", png.string(), "--log", log.string()});
     GalleryRun run;
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -78,13 +78,16 @@ std::vector<std::string> screenLines(const std::string& log) {
     return out;
 }
 
+// Without ads, so the probes read the screens' own pixels and no banner over their bottom rows.
 std::vector<std::string> runArgs(const TempDir& dir, const fs::path& script, const fs::path& log) {
-    return {"--data-dir", (dir / "data").string(),
-            "--language", "English",
-            "--size",     "320x480",
-            "--fixed-dt", "0.05",
-            "--script",   script.string(),
-            "--log",      log.string()};
+    std::vector<std::string> args{"--data-dir", (dir / "data").string(),
+                                  "--language", "English",
+                                  "--size",     "320x480",
+                                  "--fixed-dt", "0.05",
+                                  "--script",   script.string(),
+                                  "--log",      log.string()};
+    args.push_back("--no-ads");
+    return args;
 }
 
 TEST(ScreenWalk, TheGraphWalksByNameAndEveryScreenShowsOnceItsFadeIsOver) {

@@ -80,9 +80,10 @@ TEST(Watch, TheCurrentScreenIsRebuiltWithAGoodEditAndStaysOnABadOne) {
     replaceFile(document, screen("#F25F5C"));
     const fs::path log = dir / "run.log", shot = dir / "last.png";
 
+    // Without ads: the banner would cover the bottom of the watched screen's one colour.
     Running run = startZelvaran(dir, {"--data-dir", (dir / "data").string(), "--assets-dir", assets.string(),
-                                      "--screen", "watched", "--watch", "--size", "64x96", "--log",
-                                      log.string(), "--screenshot", shot.string()});
+                                      "--screen", "watched", "--watch", "--no-ads", "--size", "64x96",
+                                      "--log", log.string(), "--screenshot", shot.string()});
     ASSERT_GE(run.pid, 0) << run.startError;
     // Ends the program when a check below gives up early, so it never outlives the test.
     struct Stop {

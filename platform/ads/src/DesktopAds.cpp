@@ -163,10 +163,10 @@ public:
 
 protected:
     void Update() override {
+        // Quietly: a load lands in the middle of play, where frames allocate nothing.
         if (!loaded_ && loadAt_ >= 0 && now(world()) >= loadAt_) {
             loaded_ = true;
             loadAt_ = -1;
-            engine::log::info("ads: interstitial " + unitId_ + " loaded");
         }
         if (canvas_)
             layout();
