@@ -24,8 +24,8 @@ void showNoticePopup(engine::World& world, const app::Notice& notice) {
     }
     const engine::Vec2 scale = text->scale();
     text->scale({scale.x * notice.textScale, scale.y * notice.textScale});
-    popup->AddText(*text, notice.text, app::kNoticeTextPosition, app::kNoticeTextWidth);
-    text->transform().setLocalPosition(app::kNoticeTextPosition);
+    // Wrapped to the panel: the authored width would run past a panel narrower than it.
+    popup->AddText(*text, notice.text, app::kNoticeTextWidth);
 }
 
 void installNoticePopups(engine::World& world) {

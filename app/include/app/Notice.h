@@ -3,9 +3,9 @@
 // The popups live above the application shell, so MainData cannot build one itself: it raises a Notice
 // and the library that owns the popups installs the handler that shows it (setNoticeHandler). That
 // handler adds kNoticePopup at kNoticePosition with Global::AddPop, puts a kNoticeText text sprite at
-// textScale under it at kNoticeTextPosition with the text wrapped to kNoticeTextWidth, and gives the
-// popup its black cover. Every notice is logged ("notice: <text>"), shown or not. One handler
-// per world; installing another replaces it.
+// textScale in it, wrapped to kNoticeTextWidth or the panel's inner width when that is narrower (at the
+// panel's top left, as BasicPopup::AddText places it), and gives the popup its black cover. Every notice is
+// logged ("notice: <text>"), shown or not. One handler per world; installing another replaces it.
 #pragma once
 
 #include "platform/engine/Types.h"
@@ -23,7 +23,6 @@ namespace app {
 inline constexpr std::string_view kNoticePopup = "ui/basic_popup";
 inline constexpr engine::Vec3 kNoticePosition{0, 0, 300};
 inline constexpr std::string_view kNoticeText = "ui/basic_text";
-inline constexpr engine::Vec3 kNoticeTextPosition{-190, 100, -0.1f};
 inline constexpr float kNoticeTextWidth = 380;
 
 struct Notice {
