@@ -43,9 +43,10 @@ constexpr const char* kKind = "qzUIEffect";
 
 // `n` numbers at `field`.
 template <std::size_t N> std::array<float, N> numbers(const Json& v, const std::string& field) {
-    if (!v.is_array() || v.size() != N)
-        throw Malformed{field,
-                        "expected an array of " + std::to_string(N) + " numbers, got " + Detail::typeName(v)};
+    if (!v.is_array())
+        throw Malformed{field, "expected " + std::to_string(N) + " numbers, got " + Detail::typeName(v)};
+    if (v.size() != N)
+        throw Malformed{field, "expected " + std::to_string(N) + " numbers, got " + std::to_string(v.size())};
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         if (!v[i].is_number())
