@@ -125,6 +125,12 @@ void qzUIEffect::OnCreate() {
         AddState_Offset(*ctrl, std::make_unique<EffectState_Offset>(i));
     for (const EffectInfo_Color& i : colorInfos)
         AddState_Color(*ctrl, std::make_unique<EffectState_Color>(i));
+}
+
+void qzUIEffect::Start() {
+    qzUIControl* ctrl = object().getComponent<qzUIControl>();
+    if (!ctrl)
+        return;
     if (const qzUIEffectSettings* s = settings.get()) {
         const auto objectAt = [this](const std::string& path) -> engine::Object* {
             return findBelow(object(), path);

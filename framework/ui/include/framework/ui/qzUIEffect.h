@@ -8,9 +8,10 @@
 // component ticks its states every frame while any runs, and disables itself when all are idle; a
 // listener that starts a transition enables it again.
 //
-// Infos come from the authored lists (scaleInfos, offsetInfos, colorInfos), from an effect settings
-// asset (`settings`, EffectFile.h: the same infos as data, targets named by path below this object), or
-// from the AddEffect_* calls. Without a control on the object none of them does anything.
+// Infos come from the authored lists (scaleInfos, offsetInfos, colorInfos) at creation, from an effect
+// settings asset (`settings`, EffectFile.h: the same infos as data, targets named by path below this
+// object) at start, once the objects below have made their sprites, or from the AddEffect_* calls.
+// Without a control on the object none of them does anything.
 //
 // Wiring, per prop info (listeners on the control, never in the capture phase, acting in its target
 // phase only):
@@ -130,7 +131,7 @@ public:
     std::vector<EffectInfo_Scale> scaleInfos;
     std::vector<EffectInfo_Offset> offsetInfos;
     std::vector<EffectInfo_Color> colorInfos;
-    engine::Ref<qzUIEffectSettings> settings;              // more infos as data, resolved at creation
+    engine::Ref<qzUIEffectSettings> settings;              // more infos as data, resolved at start
     std::vector<std::unique_ptr<EffectState_Base>> states; // in creation order
 
     void AddEffect_Scale(engine::Object* target, EffectEventType type, qzEase::Type curveType,
@@ -145,6 +146,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void Start() override;
     void Update() override;
 
 private:
