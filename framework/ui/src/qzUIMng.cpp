@@ -31,6 +31,16 @@ void fillFrom(qzUIPointEvent& e, const qzHotPoint& p) {
     e.AddPoint(infoOf(p));
 }
 
+// One button's point from the mouse: a simulated touch moves nothing in the frame its button goes down.
+void sampleMouse(qzHotPoint& p, const engine::Input& in, int button, engine::Vec2 mouse, engine::Vec3 world) {
+    p.delta = p.isTouch() && in.buttonDown(button) ? engine::Vec2{0, 0} : mouse - p.pos;
+    p.pos = mouse;
+    p.worldDelta = world - p.worldPos;
+    p.worldPos = world;
+    p.pressDown = in.buttonDown(button);
+    p.pressUp = in.buttonUp(button);
+}
+
 // Where a point's press, moves and release go: its hover, or the grabbing control it pressed.
 qzUIControl* targetOf(const qzHotPoint& p) {
     qzUIControl* pressed = p.pressed.get();
@@ -144,12 +154,7 @@ void qzUIMng::HandleMouse() {
                 p.Reset();
                 continue;
             }
-            p.delta = in.buttonDown(b) ? engine::Vec2{0, 0} : mouse - p.pos;
-            p.pos = mouse;
-            p.worldDelta = world - p.worldPos;
-            p.worldPos = world;
-            p.pressDown = in.buttonDown(b);
-            p.pressUp = in.buttonUp(b);
+            sampleMouse(p, in, b, mouse, world);
         }
         HandleHotPoints(touchPoints, false);
         return;
@@ -157,12 +162,7 @@ void qzUIMng::HandleMouse() {
     for (int b = 0; b < kMousePoints; ++b) {
         qzHotPoint& p = mousePoints[std::size_t(b)];
         p.active = true;
-        p.delta = mouse - p.pos;
-        p.pos = mouse;
-        p.worldDelta = world - p.worldPos;
-        p.worldPos = world;
-        p.pressDown = in.buttonDown(b);
-        p.pressUp = in.buttonUp(b);
+        sampleMouse(p, in, b, mouse, world);
     }
     HandleHotPoints(mousePoints, true);
 }

@@ -2,40 +2,22 @@
 // press effect, the panel fading out, the toggle, the radio group, the progress bar set by a drag, a row of
 // the 200-row list handing a drag to the list, the list springing back from beyond its top and flinging
 // with momentum. Probed at the design's places (one design unit is one pixel at this size).
-#include "platform/engine/Png.h"
-#include "platform/engine/testkit/TempDir.h"
-#include "support/ZelvaranRun.h"
+#include "support/DesignShot.h"
+#include "support/ShowcaseRun.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
 
 using engine::Color32;
 using engine::Vec2;
-using engine::testkit::TempDir;
 
-struct Shot {
-    engine::Image image;
-    // The pixel at a design point (origin at the screen's centre, y up).
-    Color32 at(Vec2 design) const {
-        const int x = std::clamp(int(160 + design.x), 0, image.width - 1);
-        const int y = std::clamp(int(240 - design.y), 0, image.height - 1);
-        return image.pixels[std::size_t(y * image.width + x)];
-    }
-    template <class Test> int count(Vec2 from, Vec2 to, Test test) const {
-        int n = 0;
-        for (float y = from.y; y <= to.y; y += 1)
-            for (float x = from.x; x <= to.x; x += 1)
-                n += test(at({x, y}));
-        return n;
-    }
-};
+using Shot = zel::test::DesignShot;
 
 bool light(Color32 c) {
     return c.r > 200 && c.g > 200 && c.b > 180;
@@ -54,10 +36,12 @@ std::string px(Vec2 design) {
 
 class UiShowcaseRender : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir.emplace();
-        const auto shotAt = [](const char* name) { return (*dir / name).string(); };
-        std::ofstream s(*dir / "walk.txt");
+    static void SetUpTestSuite() { run.run("ui-showcase", script); }
+    static void TearDownTestSuite() { run.reset(); }
+
+    static std::string script(const zel::test::ShowcaseRun& r) {
+        const auto shotAt = [&r](const char* name) { return r.file(name).string(); };
+        std::ostringstream s;
         s << "0.5 screenshot " << shotAt("start.png") << "\n"
           << "0.6 down " << px({-78, 162}) << "\n" // "Press me"
           << "0.9 screenshot " << shotAt("pressed.png") << "\n"
@@ -94,26 +78,17 @@ protected:
         s << t + 0.05 << " up " << px({-60, y}) << "\n"
           << "14.0 screenshot " << shotAt("flung.png") << "\n"
           << "14.1 quit\n";
-        s.close();
-        const std::filesystem::path log = *dir / "run.log";
-        const zel::test::Outcome r = zel::test::runZelvaran(
-            *dir, {"--data-dir", (*dir / "data").string(), "--screen", "ui-showcase", "--fixed-dt", "0.05",
-                   "--size", "320x480", "--script", (*dir / "walk.txt").string(), "--log", log.string()});
-        exitCode = r.exitCode;
-        logText = zel::test::readFile(log);
+        return s.str();
     }
-    static void TearDownTestSuite() { dir.reset(); }
 
-    static Shot shot(const char* name) {
-        std::optional<engine::Image> image = engine::readPng(*dir / name);
-        EXPECT_TRUE(image) << name;
-        return Shot{image ? std::move(*image) : engine::Image{}};
+    static Shot shot(const char* name) { return run.shot(name); }
+    static bool logged(const std::string& line) {
+        return run.logText.find("ui: " + line) != std::string::npos;
     }
-    static bool logged(const std::string& line) { return logText.find("ui: " + line) != std::string::npos; }
 
-    static inline std::optional<TempDir> dir;
-    static inline int exitCode = -1;
-    static inline std::string logText;
+    static inline zel::test::ShowcaseRun run;
+    static inline const int& exitCode = run.exitCode;
+    static inline const std::string& logText = run.logText;
 };
 
 TEST_F(UiShowcaseRender, RunsCleanlyAndLogsEachControl) {
