@@ -4,9 +4,11 @@
 #include "framework/ui/qzUIButton.h"
 #include "framework/ui/qzUIControl.h"
 #include "framework/ui/qzUIMng.h"
+#include "platform/engine/Gui.h"
 #include "platform/engine/Physics.h"
 #include "support/UiWorld.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -328,6 +330,42 @@ TEST(ManagerSetup, WithoutACameraNothingIsHandled) {
     ui.mouseTo({0, 0});
     ui.step();
     EXPECT_TRUE(ui.take().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ManagerDebugPanel, ListsFocusPointersAndRoots) {
+    UiWorld ui;
+    qzUIControl* a = nullptr;
+    ui.build([&] {
+        a = &ui.add<qzUIControl>("A", nullptr, {0, 0}, {100, 100});
+        ui.add<qzUIControl>("B", nullptr, {0, 150}, {10, 10});
+    });
+    auto* gui = dynamic_cast<engine::HeadlessGui*>(&ui.world().gui());
+    ASSERT_NE(gui, nullptr);
+    const auto labels = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : gui->calls())
+            if (c.kind == engine::HeadlessGui::Call::Kind::Label ||
+                c.kind == engine::HeadlessGui::Call::Kind::Box)
+                out.push_back(c.text);
+        return out;
+    };
+    ui.mouseTo({0, 0});
+    ui.step();
+    EXPECT_TRUE(labels().empty()) << "off by default";
+    ui.mng().showDebugInfoInGameView = true;
+    ui.mng().SetFocus(a);
+    ui.mouseDown();
+    ui.step();
+    const std::vector<std::string> shown = labels();
+    for (const char* text :
+         {"Debug", "Keyboard Focus: A", "Mouse", "hover: A", "left-pressed: A", "right-pressed: None",
+          "middle-pressed: None", "Root Controls", "[0] A", "[1] B"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Touch[0]"), shown.end()) << "no finger is down";
 }
 
 } // namespace
