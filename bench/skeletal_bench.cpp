@@ -3,6 +3,7 @@
 // the attached sprites moved and their layer rebuilt), with the heap allocations of a warm frame.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/skeletal_bench
+#include "BenchAtlas.h"
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzAtlas.h"
 #include "framework/render/qzLayer.h"
@@ -72,14 +73,8 @@ void poseAndCompose(benchmark::State& state) {
 void componentFrame(benchmark::State& state) {
     const int bones = int(state.range(0));
     engine::World world;
-    engine::Texture2D texture{8, 8, "atlas/bench"};
-    qz2D::qzAtlas atlas{"atlas/bench"};
-    qz2D::qzTextureInfo part{"part"};
-    part.texture = &texture;
-    part.atlas = &atlas;
-    part.width = part.rawWidth = 8;
-    part.height = part.rawHeight = 8;
-    atlas.textureInfos.emplace_back(&part);
+    BenchAtlas parts("part");
+    qz2D::qzAtlas& atlas = parts.atlas;
     engine::Object& eye = world.createObject("Camera");
     eye.transform().setPosition({0, 0, -10});
     eye.addComponent<engine::Camera>();

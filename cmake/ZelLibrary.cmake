@@ -83,3 +83,19 @@ function(zel_check_layers)
         message(FATAL_ERROR "layering: dependencies run upward or sideways (see the lines above)")
     endif()
 endfunction()
+
+# zel_copy_assets(TARGET SOURCE DEST WHAT) — a target (built by ALL) that copies the JSON data files of the
+# folder SOURCE into DEST in the build's assets, again whenever one changes or one is added; WHAT names the
+# files in the build's progress line.
+function(zel_copy_assets target source dest what)
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${source}/*.json")
+    set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp")
+    add_custom_command(
+        OUTPUT "${_stamp}"
+        COMMAND "${CMAKE_COMMAND}" -E rm -rf "${dest}"
+        COMMAND "${CMAKE_COMMAND}" -E copy_directory "${source}" "${dest}"
+        COMMAND "${CMAKE_COMMAND}" -E touch "${_stamp}"
+        DEPENDS ${_files}
+        COMMENT "Copying the ${what} to ${dest}")
+    add_custom_target(${target} ALL DEPENDS "${_stamp}")
+endfunction()

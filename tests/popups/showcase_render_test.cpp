@@ -1,39 +1,20 @@
 // The popup showcase as the real binary draws it offscreen at 320 × 480: the notice over its backdrop with
 // a readable text, closed by its exit; the selector with three captioned rows, answering a tap; the login
 // notice. Probed at the design's places (one design unit is one pixel at this size).
-#include "platform/engine/Png.h"
-#include "platform/engine/testkit/TempDir.h"
-#include "support/ZelvaranRun.h"
+#include "support/DesignShot.h"
+#include "support/ShowcaseRun.h"
 
 #include <algorithm>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
 
 using engine::Color32;
 using engine::Vec2;
-using engine::testkit::TempDir;
 
-struct Shot {
-    engine::Image image;
-    // The pixel at a design point (origin at the screen's centre, y up).
-    Color32 at(Vec2 design) const {
-        const int x = std::clamp(int(160 + design.x), 0, image.width - 1);
-        const int y = std::clamp(int(240 - design.y), 0, image.height - 1);
-        return image.pixels[std::size_t(y * image.width + x)];
-    }
-    // How many pixels of the design rectangle [from, to] pass `test`.
-    template <class Test> int count(Vec2 from, Vec2 to, Test test) const {
-        int n = 0;
-        for (float y = from.y; y <= to.y; y += 1)
-            for (float x = from.x; x <= to.x; x += 1)
-                n += test(at({x, y}));
-        return n;
-    }
-};
+using Shot = zel::test::DesignShot;
 
 bool light(Color32 c) {
     return c.r > 200 && c.g > 200 && c.b > 190;
@@ -52,33 +33,27 @@ bool rowBlue(Color32 c) {
 class ShowcaseRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir.emplace();
-        const std::filesystem::path script = *dir / "walk.txt";
-        std::ofstream(script) << "0.8 screenshot " << (*dir / "notice.png").string() << "\n"
-                              << "1.0 touch 300 340\n" // the notice's exit
-                              << "2.0 screenshot " << (*dir / "closed.png").string() << "\n"
-                              << "2.2 touch 160 240\n" // the "Selector" button
-                              << "3.2 screenshot " << (*dir / "selector.png").string() << "\n"
-                              << "3.4 touch 160 240\n" // its middle row, "Korean"
-                              << "4.6 touch 160 180\n" // the "Login" button
-                              << "6.0 screenshot " << (*dir / "login.png").string() << "\n"
-                              << "6.1 quit\n";
-        const std::filesystem::path log = *dir / "run.log";
-        const zel::test::Outcome r = zel::test::runZelvaran(
-            *dir, {"--data-dir", (*dir / "data").string(), "--screen", "popups", "--fixed-dt", "0.05",
-                   "--size", "320x480", "--script", script.string(), "--log", log.string()});
-        exitCode = r.exitCode;
-        logText = zel::test::readFile(log);
+        run.run("popups", [](const zel::test::ShowcaseRun& r) {
+            std::ostringstream s;
+            s << "0.8 screenshot " << r.file("notice.png").string() << "\n"
+              << "1.0 touch 300 340\n" // the notice's exit
+              << "2.0 screenshot " << r.file("closed.png").string() << "\n"
+              << "2.2 touch 160 240\n" // the "Selector" button
+              << "3.2 screenshot " << r.file("selector.png").string() << "\n"
+              << "3.4 touch 160 240\n" // its middle row, "Korean"
+              << "4.6 touch 160 180\n" // the "Login" button
+              << "6.0 screenshot " << r.file("login.png").string() << "\n"
+              << "6.1 quit\n";
+            return s.str();
+        });
+        exitCode = run.exitCode;
+        logText = run.logText;
     }
-    static void TearDownTestSuite() { dir.reset(); }
+    static void TearDownTestSuite() { run.reset(); }
 
-    static Shot shot(const char* name) {
-        std::optional<engine::Image> image = engine::readPng(*dir / name);
-        EXPECT_TRUE(image) << name;
-        return Shot{image ? std::move(*image) : engine::Image{}};
-    }
+    static Shot shot(const char* name) { return run.shot(name); }
 
-    static inline std::optional<TempDir> dir;
+    static inline zel::test::ShowcaseRun run;
     static inline int exitCode = -1;
     static inline std::string logText;
 };

@@ -3,6 +3,7 @@
 
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzLayer.h"
+#include "framework/render/qzSpriteColorController.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace qz2D {
@@ -16,6 +17,7 @@ void registerRenderComponents(engine::ComponentRegistry& registry) {
                    {{"Static", qzLayerType::Static}, {"Dynamic", qzLayerType::Dynamic}})
         .field("alpha", &qzLayer::alpha)
         .field("show", &qzLayer::show);
+    registry.add<qzSpriteColorController>("qzSpriteColorController");
 }
 
 } // namespace qz2D

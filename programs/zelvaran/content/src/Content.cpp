@@ -6,6 +6,8 @@
 #include "framework/anim/ClipFolder.h"
 #include "framework/render/RenderComponents.h"
 #include "framework/render/qzParticleSprite.h"
+#include "framework/ui/EffectFile.h"
+#include "framework/ui/UIComponents.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -19,6 +21,7 @@
 #include "programs/zelvaran/GalleryComponents.h"
 #include "programs/zelvaran/Platform.h"
 #include "programs/zelvaran/PopupsShowcase.h"
+#include "programs/zelvaran/UiShowcase.h"
 
 #include <string>
 
@@ -43,6 +46,8 @@ void registerContent(engine::World& world, const std::filesystem::path& assets) 
     logCount(engine::registerSoundFolder(world, sounds), "sounds", sounds);
     const std::filesystem::path clips = assets / qz2D::kClipFolder;
     logCount(qz2D::registerClipFolder(world, clips), "clips", clips);
+    const std::filesystem::path effects = assets / qz2D::kEffectFolder;
+    logCount(qz2D::registerEffectFolder(world, effects), "effects", effects);
     const std::filesystem::path skeletons = assets / skeletal::kSkeletonFolder;
     logCount(skeletal::registerSkeletonFolder(world, skeletons), "skeletons", skeletons);
 }
@@ -50,6 +55,7 @@ void registerContent(engine::World& world, const std::filesystem::path& assets) 
 void registerContentComponents(engine::ComponentRegistry& registry) {
     qz2D::registerRenderComponents(registry);
     qz2D::registerParticleSprite(registry); // the effects draw fx atlas sprites
+    qz2D::registerUIComponents(registry);
     sprites::registerComponents(registry);
     skeletal::registerComponents(registry);
     app::registerComponents(registry);
@@ -59,6 +65,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     registerGalleryComponents(registry);
     registerPopupsShowcase(registry);
     registerPlatformComponents(registry);
+    registerUiShowcase(registry);
 }
 
 } // namespace zelvaran
