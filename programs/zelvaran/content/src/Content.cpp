@@ -22,6 +22,7 @@
 #include "programs/zelvaran/Platform.h"
 #include "programs/zelvaran/PopupsShowcase.h"
 #include "programs/zelvaran/UiShowcase.h"
+#include "puzzle/Puzzle.h"
 
 #include <string>
 
@@ -62,6 +63,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     app::screens::registerComponents(registry);
     popups::registerComponents(registry);
     popups::registerRankComponents(registry);
+    puzzle::registerComponents(registry);
     registerGalleryComponents(registry);
     registerPopupsShowcase(registry);
     registerPlatformComponents(registry);
