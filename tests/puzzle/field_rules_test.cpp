@@ -43,9 +43,8 @@ TEST(FieldRulesTest, OddRowsSitHalfABubbleLeftAndCellsMapBack) {
         float cx, cy;
     };
     const Case cases[] = {
-        {0, 0, 0, -126, -18}, {0, 7, 0, 126, -18}, {0, 1, 1, -108, -50},
-        {0, 7, 1, 108, -50},  {1, 1, 0, -108, -18}, {1, 0, 1, -126, -50},
-        {0, 3, 10, -18, -338},
+        {0, 0, 0, -126, -18}, {0, 7, 0, 126, -18},  {0, 1, 1, -108, -50},  {0, 7, 1, 108, -50},
+        {1, 1, 0, -108, -18}, {1, 0, 1, -126, -50}, {0, 3, 10, -18, -338},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "ofs " << c.ofs << " cell " << c.x << "," << c.y);
@@ -305,7 +304,8 @@ TEST(FieldRulesTest, TheSurfaceCountsOnlyColouredBubbles) {
     for (int c = 0; c < 10; ++c)
         counted += e.field->surfaceCol[std::size_t(c)];
     EXPECT_EQ(counted, 1);
-    EXPECT_LT(std::find(e.field->surfaceCol.begin(), e.field->surfaceCol.end(), 1) - e.field->surfaceCol.begin(),
+    EXPECT_LT(std::find(e.field->surfaceCol.begin(), e.field->surfaceCol.end(), 1) -
+                  e.field->surfaceCol.begin(),
               5);
 }
 
@@ -379,7 +379,8 @@ TEST(FieldRulesTest, AFullFieldStopsPlay) {
     int pushes = 0;
     while (!f.isFull() && pushes < 10) {
         f.lastShoot = 0;
-        for (int i = 0; i < 120 && !(f.status == FIELD_STATUS::FIELD_PLAYING && f.lastShoot == 5 && i > 2); ++i)
+        for (int i = 0; i < 120 && !(f.status == FIELD_STATUS::FIELD_PLAYING && f.lastShoot == 5 && i > 2);
+             ++i)
             w.kit().step();
         ++pushes;
     }
