@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/MainData.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/sprites/TextSprite.h"
@@ -75,7 +76,9 @@ void BubbleMain::showCounters() {
 void BubbleMain::over() {
     m_state = BubbleState::OVER;
     const std::string text = summary();
-    engine::log::info("bubble: round over, " + text.substr(text.find('\n') + 1));
+    const GameProc& f = *field.get();
+    engine::log::info("bubble: round over at level " + std::to_string(f.m_lv) + ", " +
+                      std::to_string(f.delAllCnt) + " removed");
     engine::Object* pop = Global::AddPop("ui/basic_popup", {0, 0, kPopupDepth});
     auto* popup = pop ? pop->getComponent<BasicPopup>() : nullptr;
     engine::Object* label = popup ? world().instantiate("ui/basic_text") : nullptr;
