@@ -32,6 +32,7 @@ template <class T> engine::ComponentType<T> asTest(engine::ComponentType<T> type
     type.template reference<Gbutton>("gbutton", &T::gbutton);
     type.template reference<sprites::TextSprite>("next", &T::next);
     type.template reference<sprites::TextSprite>("name", &T::name);
+    type.field("reportNext", static_cast<std::string T::*>(&T::reportNext));
     return type;
 }
 

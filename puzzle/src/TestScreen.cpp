@@ -8,6 +8,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
 #include "platform/sprites/TextSprite.h"
+#include "popups/RankAddPopup.h"
 #include "puzzle/Gbutton.h"
 
 #include <array>
@@ -93,14 +94,16 @@ void TestScreen::finish() {
     }
     Global::H().isGameEnd = true;
     m_state = TestState::WAIT;
-    if (world().hasTemplate("rank/rankadd_popup")) {
-        Global::AddPop("rank/rankadd_popup", {0, 0, kPopupDepth});
+    engine::Object* pop = Global::AddPop("rank/rankadd_popup", {0, 0, kPopupDepth});
+    if (auto* nick = pop ? pop->getComponent<RankAddPopup>() : nullptr) {
+        if (!reportNext.empty())
+            nick->goend = reportNext;
         return;
     }
-    // The nickname popup is not part of this build yet: its report is left out and the result shows.
-    engine::log::warning("game: no nickname popup rank/rankadd_popup to report the test; showing result");
-    if (main)
-        main->LoadLevelDelay("result", kResultDelay);
+    // Without the nickname popup the test goes unreported; its result still shows.
+    engine::log::warning("game: no nickname popup to report the test; showing " + reportNext);
+    if (main && !reportNext.empty())
+        main->LoadLevelDelay(reportNext, kResultDelay);
 }
 
 void TestScreen::touched(engine::Object& hit) {

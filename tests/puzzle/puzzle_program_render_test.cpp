@@ -89,7 +89,10 @@ protected:
             if (turn == 0)
                 test << at + 0.6 << " screenshot " << (*dir / "game_card.png").string() << "\n";
         }
-        test << 6.0 + 2.0 * 19 << " wait-screen result 8\n"
+        // The nickname popup opens after the last turn; cancelling it shows the result.
+        test << 6.0 + 2.0 * 19 + 2.5 << " screenshot " << (*dir / "nickname.png").string() << "\n"
+             << 6.0 + 2.0 * 19 + 2.6 << " tap bt_cancel\n"
+             << 6.0 + 2.0 * 19 + 2.7 << " wait-screen result 5\n"
              << "5.5 screenshot " << (*dir / "result.png").string() << "\n"
              << "5.6 quit\n";
         test.close();
@@ -135,14 +138,13 @@ protected:
             ++n;
         return n;
     }
-    // Warnings and errors of a run, but for the title screen that is not part of this build yet.
+    // Warnings and errors of a run, but for the nickname popup finding no server (none runs here).
     static std::string problems(const std::string& log) {
         std::istringstream lines(log);
         std::string line, out;
         while (std::getline(lines, line))
             if ((line.rfind("warning", 0) == 0 || line.rfind("error", 0) == 0) &&
-                line.find("unknown screen title") == std::string::npos &&
-                line.find("no nickname popup") == std::string::npos)
+                line.find("the ranking server") == std::string::npos)
                 out += line + "\n";
         return out;
     }
@@ -155,6 +157,8 @@ TEST_F(PuzzleProgramRender, TwentyTurnsEndOnTheResultScreen) {
     EXPECT_EQ(testRun.exitCode, 0) << testRun.log;
     EXPECT_EQ(problems(testRun.log), "");
     EXPECT_EQ(countOf(testRun.log, "info game: choice "), 20);
+    const Shot nickname = shot("nickname.png");
+    EXPECT_GT(nickname.count({-100, -20}, {100, 20}, panelBlue), 1000) << "the nickname popup's panel";
     EXPECT_NE(testRun.log.find("info screen result"), std::string::npos);
     const Shot result = shot("result.png");
     ASSERT_EQ(result.image.width, 320);

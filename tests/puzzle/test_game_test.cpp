@@ -11,6 +11,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/sprites/TextSprite.h"
+#include "popups/RankAddPopup.h"
 #include "puzzle/GameMain.h"
 #include "puzzle/GameProc.h"
 #include "puzzle/Gbutton.h"
@@ -148,15 +149,16 @@ TEST(TestGameTest, TwentyTurnsAreRecordedSavedAndReported) {
     EXPECT_TRUE(Global::H().isGameEnd);
     EXPECT_EQ(g.world().settings().getInt("sv_last", -5), right) << "saved";
     EXPECT_EQ(g.world().settings().getInt("sv_total"), 20);
-    // The report: the nickname popup once it is built, until then a logged seam and the result screen.
-    if (g.world().hasTemplate("rank/rankadd_popup")) {
-        EXPECT_NE(g.world().find("rankadd_popup"), nullptr);
-    } else {
-        EXPECT_TRUE(g.shell.kit.logged(
-            "game: no nickname popup rank/rankadd_popup to report the test; showing result"));
-        g.shell.kit.stepSeconds(1.6);
-        EXPECT_EQ(g.world().screenName(), "result");
-    }
+    // The report: the nickname popup, which goes on to the result screen once done.
+    engine::Object* pop = g.world().find("rankadd_popup");
+    ASSERT_NE(pop, nullptr);
+    auto* nick = pop->getComponent<RankAddPopup>();
+    ASSERT_NE(nick, nullptr);
+    EXPECT_EQ(nick->goend, "result");
+    g.shell.kit.stepSeconds(1); // the zoom
+    g.tapOn("bt_cancel");
+    g.shell.kit.step();
+    EXPECT_EQ(g.world().screenName(), "result");
 }
 
 TEST(TestGameTest, TheBestIsRaisedOnlyWhenTheLastExceedsIt) {
@@ -168,9 +170,9 @@ TEST(TestGameTest, TheBestIsRaisedOnlyWhenTheLastExceedsIt) {
     EXPECT_EQ(g.world().settings().getInt("sv_best"), 21);
 }
 
-TEST(TestGameTest, TheNicknamePopupOpensInFrontWhenTheTestEnds) {
+TEST(TestGameTest, ThePopupOpensInFrontAndWithoutANicknamePopupTheResultShows) {
     Game g;
-    // A stand-in for the popup's template: where and under which name the screen opens it.
+    // A template without the nickname popup: where and under which name the screen opens it.
     g.world().registerTemplate("rank/rankadd_popup",
                                [](engine::World& w) -> engine::Object& { return w.createObject("rankadd"); });
     g.controller->m_count = 1; // the last turn, from its start
@@ -181,8 +183,9 @@ TEST(TestGameTest, TheNicknamePopupOpensInFrontWhenTheTestEnds) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->transform().position(), (engine::Vec3{0, 0, 298}));
     EXPECT_EQ(g.controller->m_state, TestState::WAIT);
-    g.shell.kit.stepSeconds(2);
-    EXPECT_EQ(g.world().screenName(), "game") << "the popup decides where to go";
+    EXPECT_TRUE(g.shell.kit.logged("game: no nickname popup to report the test; showing result"));
+    g.shell.kit.stepSeconds(1.6);
+    EXPECT_EQ(g.world().screenName(), "result");
 }
 
 TEST(TestGameTest, StartLeavesForTheMenuAndExitQuits) {

@@ -11,7 +11,7 @@
 #include <string>
 
 std::string_view MenuMain::entryScreen(std::string_view name) {
-    if (name == "rank" || name == "result" || name == "good")
+    if (name == "rank" || name == "result" || name == "good" || name == "bubble")
         return name;
     if (name == "back")
         return "title";

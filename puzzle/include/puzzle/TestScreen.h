@@ -4,8 +4,9 @@
 // Each turn: a touch on one of the choices "menu1" … "menu4" (tag "FBUTTON") covers the screen ("gblack"),
 // draws a hidden number 0–3 and plays the result animation (Gbutton), which records the outcome and ends
 // the turn; the counter `next` shows the turns left as "<n>/20". After the 20th turn the last and best
-// results are saved and the nickname popup "rank/rankadd_popup" opens (until that template exists, the
-// screen says so in the log and opens "result" instead). "START" leaves for "menu", "EXIT" quits; touches
+// results are saved and the nickname popup "rank/rankadd_popup" opens; once it is done it loads
+// `reportNext` (the result screen, so the player sees the grade). Without the popup the screen logs a
+// warning and loads `reportNext` after kResultDelay. "START" leaves for "menu", "EXIT" quits; touches
 // while the animation plays, and after the test, are ignored. Main thread only.
 #pragma once
 
@@ -33,7 +34,7 @@ public:
     static constexpr float kClockLimit = 99;    // seconds a choice is timed up to
     static constexpr float kCoverDepth = 400;   // the cover "gblack" during the result animation
     static constexpr float kPopupDepth = 300;   // the nickname popup
-    static constexpr float kResultDelay = 1.5f; // seconds before "result" when there is no nickname popup
+    static constexpr float kResultDelay = 1.5f; // seconds before reportNext without the nickname popup
 
     engine::Ref<engine::Texture2D> logo; // not used
     engine::Ref<Gbutton> gbutton;
@@ -41,7 +42,8 @@ public:
     engine::Ref<sprites::TextSprite> name; // not used
     int m_count = kTurns;                  // turns left
     REPEATTYPE mRepeatType = REPEATTYPE::NONE;
-    bool bRepeat = false; // a touch that hit nothing is held
+    bool bRepeat = false;              // a touch that hit nothing is held
+    std::string reportNext = "result"; // where the nickname popup goes once done (setting)
 
     // A result entry: the turns left, ":" and the seconds with two decimals ("17:3.25").
     static std::string resultEntry(int turnsLeft, float seconds);

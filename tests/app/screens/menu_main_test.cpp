@@ -58,7 +58,7 @@ TEST(MenuMainTest, TheButtonsCallBtEventWithTheirIds) {
 }
 
 TEST(MenuMainTest, EntriesLeaveAfterAFifthOfASecondUnderTheCover) {
-    for (const char* entry : {"rank", "result", "good", "back"}) {
+    for (const char* entry : {"rank", "result", "good", "bubble", "back"}) {
         SCOPED_TRACE(entry);
         Menu m;
         ASSERT_NE(m.controller, nullptr);
@@ -71,20 +71,20 @@ TEST(MenuMainTest, EntriesLeaveAfterAFifthOfASecondUnderTheCover) {
     }
 }
 
-TEST(MenuMainTest, EscapeReturnsToTheTitleAndAnUnknownScreenLeavesTheMenuAsItIs) {
+TEST(MenuMainTest, EscapeReturnsToTheTitleAndTheGameButtonOpensTheTestGame) {
     {
         Menu m;
         m.shell.kit.pressKey(engine::Key::Escape);
         EXPECT_EQ(m.world().screenName(), "title");
     }
     {
-        Menu m({"title", "help"}); // no test game yet
+        Menu m({"title", "help"}); // the test game's own document
         ASSERT_NE(m.controller, nullptr);
         m.tapOn("bt_game");
         m.shell.kit.step();
-        EXPECT_EQ(m.world().screenName(), "menu");
+        EXPECT_EQ(m.world().screenName(), "game");
         EXPECT_TRUE(m.world().running());
-        EXPECT_TRUE(m.shell.kit.loggedProblem("Cannot load the unknown screen game"));
+        EXPECT_FALSE(m.shell.kit.loggedProblem("Cannot load the unknown screen game"));
     }
 }
 

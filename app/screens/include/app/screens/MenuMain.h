@@ -3,9 +3,9 @@
 //
 // Opens as every screen does (state TITLE) with the captions in the player's language. The sprite buttons
 // under it call BtEvent on release: id 0 loads "game", 1 "help", 2 quits. A touch picked with miniCam on an
-// object tagged "FBUTTON" plays the select effect and, by name, "rank", "result" and "good" load those
-// screens and "back" the title, each after 0.2 s under a black cover; "GAMEEXIT" quits. Escape returns to the
-// title at once. Main thread only.
+// object tagged "FBUTTON" plays the select effect and, by name, "rank", "result", "good" and "bubble" load
+// those screens and "back" the title, each after 0.2 s under a black cover; "GAMEEXIT" quits. Escape
+// returns to the title at once. Main thread only.
 #pragma once
 
 #include "app/Scene.h"
