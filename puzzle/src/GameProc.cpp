@@ -39,7 +39,9 @@ bool settled(const gBubble* b) {
 } // namespace
 
 void GameProc::Start() {
-    GameProcInit(kColumns, kRows);
+    // A screen that restarted the field before this start has set it up already.
+    if (status == FIELD_STATUS::FIELD_NOUSE)
+        GameProcInit(kColumns, kRows);
 }
 
 void GameProc::GameProcInit(int mx, int my) {

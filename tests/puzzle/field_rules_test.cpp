@@ -150,6 +150,20 @@ TEST(FieldRulesTest, ANewGameSlidesFiveRowsInFromAbove) {
         }
 }
 
+TEST(FieldRulesTest, ARestartBeforeTheFieldsFirstFrameKeepsItsRows) {
+    FieldWorld w;
+    engine::Object& o = w.world().createObject("early");
+    GameProc& f = o.addComponent<GameProc>();
+    f.Restart(); // as a screen's controller may, before the field has started
+    w.kit().step();
+    int bubbles = 0;
+    for (int idx = 0; idx < 40; ++idx)
+        bubbles += f.at(idx) != nullptr;
+    EXPECT_EQ(bubbles, 38);
+    EXPECT_NE(f.status, FIELD_STATUS::FIELD_WAIT);
+    EXPECT_TRUE(f.pShotBubble);
+}
+
 TEST(FieldRulesTest, TheNextBubbleWaitsSmallAndTheShooterAtItsDepth) {
     FieldWorld w;
     GameProc& f = *w.field;
