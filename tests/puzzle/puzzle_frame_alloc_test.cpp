@@ -1,6 +1,7 @@
 // Warm frames of the screens allocate nothing: the bubble field while a shot flies and while it waits with
 // the player aiming, and the test screen while a choice is timed.
 #include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/testkit/AllocationCounter.h"
@@ -14,6 +15,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Heap allocations of `frames` frames. The framework logs each sprite rebuild ("UpdateBuffers") and each
+// clip change ("Apply___"), and the test's log capture keeps every line, so it is off while they run.
+long allocationsOver(engine::testkit::TestWorld& kit, int frames) {
+    engine::log::setCapture(false);
+    const long made = engine::testkit::allocationsDuring([&] { kit.step(frames); });
+    engine::log::setCapture(true);
+    return made;
+}
 
 TEST(PuzzleFrameAlloc, TheFieldAllocatesNothingOnceWarm) {
     support::ShellWorld shell{{"title", "menu"}};
@@ -30,7 +40,7 @@ TEST(PuzzleFrameAlloc, TheFieldAllocatesNothingOnceWarm) {
         shell.world().find("shoterhead")->transform().position() + engine::Vec3{-60, 200, 0});
     shell.kit.press({head.x, head.y});
     shell.kit.step(5);
-    EXPECT_EQ(engine::testkit::allocationsDuring([&] { shell.kit.step(30); }), 0) << "aiming";
+    EXPECT_EQ(allocationsOver(shell.kit, 30), 0) << "aiming";
     // Released: the shot flies; once the shot counter's text has changed, its flight allocates nothing.
     shell.kit.release();
     shell.kit.step(8);
@@ -38,7 +48,7 @@ TEST(PuzzleFrameAlloc, TheFieldAllocatesNothingOnceWarm) {
     ASSERT_NE(shot, nullptr);
     ASSERT_EQ(shot->status, BUBBLE_ST::BUBBLE_MOVE);
     const float from = shot->cpos.y;
-    EXPECT_EQ(engine::testkit::allocationsDuring([&] { shell.kit.step(12); }), 0) << "flying";
+    EXPECT_EQ(allocationsOver(shell.kit, 12), 0) << "flying";
     EXPECT_EQ(shot->status, BUBBLE_ST::BUBBLE_MOVE);
     EXPECT_GT(shot->cpos.y, from + 70) << "it flew through the measured frames";
 }
@@ -49,7 +59,7 @@ TEST(PuzzleFrameAlloc, TheTestAllocatesNothingWhileAChoiceIsTimed) {
     ASSERT_TRUE(shell.openStarted("game"));
     ASSERT_NE(shell.world().findObjectOfType<GameMain>(), nullptr);
     shell.kit.step(30);
-    EXPECT_EQ(engine::testkit::allocationsDuring([&] { shell.kit.step(30); }), 0);
+    EXPECT_EQ(allocationsOver(shell.kit, 30), 0) << "the timer bar widens its clip every frame";
 }
 
 } // namespace
