@@ -1,7 +1,7 @@
 // The real program offscreen at 320 × 480, scripted by taps and drags: the whole test of twenty turns
 // with its result card over the cover and the result screen at the end, then a bubble round aimed and
 // fired until the field is full, its summary popup and the way back to the test. Probed at the design's
-// places (one design unit is one pixel at this size).
+// places (one design unit is one pixel at this size), without ads over them.
 #include "platform/engine/Png.h"
 #include "platform/engine/testkit/TempDir.h"
 #include "support/ZelvaranRun.h"
@@ -123,8 +123,8 @@ protected:
         const std::filesystem::path log = *dir / (name + ".log");
         const zel::test::Outcome r = zel::test::runZelvaran(
             *dir, {"--data-dir", (*dir / (name + "-data")).string(), "--screen", screen, "--fixed-dt", "0.05",
-                   "--size", "320x480", "--seed", "11", "--script", (*dir / (name + ".txt")).string(),
-                   "--log", log.string()});
+                   "--size", "320x480", "--seed", "11", "--no-ads", "--script",
+                   (*dir / (name + ".txt")).string(), "--log", log.string()});
         return {r.exitCode, zel::test::readFile(log)};
     }
     static Shot shot(const char* name) {
