@@ -7,6 +7,7 @@
 #include "platform/desktop/Script.h"
 #include "platform/engine/World.h"
 #include "programs/zelvaran/Content.h"
+#include "programs/zelvaran/DebugOverlay.h"
 #include "programs/zelvaran/Platform.h"
 
 #include <cstdio>
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
             world.local<Jnet::ServerOverride>() = {o.server.host, o.server.port};
         zelvaran::registerContent(world, assets);
         zelvaran::installPlatform(world, {o.noAds, o.hostSocket, desktop::deliverHostMessage});
+        if (zelvaran::debugOverlayOn(o.debugOverlay))
+            zelvaran::addDebugOverlay(world);
         screens(world, o);
     };
     game.registerComponents = zelvaran::registerContentComponents;

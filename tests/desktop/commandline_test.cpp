@@ -46,6 +46,7 @@ void expectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.assetsDir, want.assetsDir);
     EXPECT_EQ(got.noAds, want.noAds);
     EXPECT_EQ(got.hostSocket, want.hostSocket);
+    EXPECT_EQ(got.debugOverlay, want.debugOverlay);
 }
 
 struct GoodCase {
@@ -85,6 +86,7 @@ TEST(CommandLine, ReadsEveryOption) {
         {{"--language", "Korean"}, [](Options& o) { o.language = "Korean"; }},
         {{"--screen", "game2"}, [](Options& o) { o.screen = "game2"; }},
         {{"--watch"}, [](Options& o) { o.watch = true; }},
+        {{"--debug-overlay"}, [](Options& o) { o.debugOverlay = true; }},
         {{"--assets-dir", "/tmp/za"}, [](Options& o) { o.assetsDir = "/tmp/za"; }},
         {{"--no-ads"}, [](Options& o) { o.noAds = true; }},
         {{"--host-socket", "/run/user/1/zel.sock"},
@@ -194,7 +196,7 @@ TEST(CommandLine, HelpListsTheOptions) {
     EXPECT_EQ(parsed.options->command, Command::Help);
     for (const char* option : {"--data-dir", "--server", "--seed", "--fixed-dt", "--frames", "--script",
                                "--screenshot", "--log", "--size", "--language", "--screen", "--watch",
-                               "--assets-dir", "--no-ads", "--host-socket", "settings"})
+                               "--assets-dir", "--no-ads", "--host-socket", "--debug-overlay", "settings"})
         EXPECT_NE(parsed.options->helpText.find(option), std::string::npos) << option;
 }
 

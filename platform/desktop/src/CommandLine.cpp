@@ -41,6 +41,7 @@ struct RawOptions {
         assetsDir, hostSocket;
     bool watch = false;
     bool noAds = false;
+    bool debugOverlay = false;
     std::string settingsDataDir;
 };
 
@@ -94,6 +95,7 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
     }
     out.watch = raw.watch;
     out.noAds = raw.noAds;
+    out.debugOverlay = raw.debugOverlay;
     struct PathOption {
         const char* name;
         const char* what; // for the message
@@ -218,6 +220,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Envi
     app.add_option("--host-socket", raw.hostSocket,
                    "accept host messages, one per line, on a Unix socket here (owner only)")
         ->type_name("PATH");
+    app.add_flag("--debug-overlay", raw.debugOverlay,
+                 "draw the frame rate, the time scale and the on-screen log over the game");
     CLI::App* settings = app.add_subcommand("settings", "print the stored settings as JSON and exit");
     settings->add_option("--data-dir", raw.settingsDataDir, "the data folder to read")->type_name("DIR");
     app.require_subcommand(0, 1);

@@ -8,6 +8,7 @@
 #include "framework/render/qzParticleSprite.h"
 #include "framework/ui/EffectFile.h"
 #include "framework/ui/UIComponents.h"
+#include "framework/util/qzDebugHelper.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -21,6 +22,7 @@
 #include "programs/zelvaran/GalleryComponents.h"
 #include "programs/zelvaran/Platform.h"
 #include "programs/zelvaran/PopupsShowcase.h"
+#include "programs/zelvaran/StatesShowcase.h"
 #include "programs/zelvaran/UiShowcase.h"
 #include "puzzle/Puzzle.h"
 
@@ -68,6 +70,8 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     registerPopupsShowcase(registry);
     registerPlatformComponents(registry);
     registerUiShowcase(registry);
+    registerStatesShowcase(registry);
+    qz2D::registerDebugHelper(registry);
 }
 
 } // namespace zelvaran

@@ -2,7 +2,7 @@
 //
 //   zelvaran [--data-dir DIR] [--server HOST:PORT] [--seed N] [--fixed-dt S] [--frames N] [--script FILE]
 //            [--screenshot FILE.png] [--log FILE] [--size WxH] [--language NAME] [--screen NAME] [--watch]
-//            [--assets-dir DIR] [--no-ads] [--host-socket PATH]
+//            [--assets-dir DIR] [--no-ads] [--host-socket PATH] [--debug-overlay]
 //   zelvaran settings [--data-dir DIR]
 //
 // Parsing is pure: it reads the arguments and the environment it is handed, touches no file and opens no
@@ -57,6 +57,7 @@ struct Options {
     std::filesystem::path assetsDir;  // empty: the program's own assets folder
     bool noAds = false;               // no ad ever loads, as on a phone without ad fill
     std::filesystem::path hostSocket; // empty: no host socket; else where it listens
+    bool debugOverlay = false;        // draw the development overlay (debug builds always do)
     std::string helpText;             // the usage text, for Command::Help
 };
 

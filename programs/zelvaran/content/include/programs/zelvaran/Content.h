@@ -6,9 +6,9 @@
 // the atlases their frames live in, and the UI effect settings ("effect/<path>"), logging how many of each
 // it found. registerContentComponents adds every component a screen or template document may hold beyond
 // the engine's: the 2D framework's renderer, layer and particle sprite, the UI framework's controls, the
-// sprite package's five, the skeletal animation, the application's, its screens', the popups' and the
-// showcases' own (GalleryComponents.h, PopupsShowcase.h, UiShowcase.h). The program and its tests use the
-// same two, so a document that loads in a test loads in the program.
+// sprite package's five, the skeletal animation, the application's, its screens', the popups', the debug
+// overlay's and the showcases' own (GalleryComponents.h, PopupsShowcase.h, UiShowcase.h, StatesShowcase.h).
+// The program and its tests use the same two, so a document that loads in a test loads in the program.
 #pragma once
 
 #include <filesystem>
