@@ -137,6 +137,10 @@ void State::ExitAllStates(State& _toEnter) {
         logStep(s, "Exit State - ", s.name);
     }
     currentStates.clear();
+    // A transition running inside a state that is left ends with it; kept, it would go on when the state
+    // is entered again and enter its target beside the initial state.
+    inTransition = false;
+    currentTransition = nullptr;
 }
 
 void State::ExitStates(State& _toEnter, State& _toExit) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -337,6 +338,33 @@ TEST(TimerTransition, StartsItsTimerAgainEachTimeItFires) {
     // Frames 1–2 run a→b, frames 3–4 b→a, and so on.
     EXPECT_EQ(entered, (std::vector<std::string>{"a", "b", "a", "b", "a"}));
     EXPECT_FLOAT_EQ(there.elapsed(), 0.25f);
+}
+
+TEST(TimerTransition, LeavingTheStateItRunsInDropsIt) {
+    engine::testkit::TestWorld kit(0.125f);
+    Ticker& ticker = kit.world().createObject("fsm").addComponent<Ticker>();
+    ticker.Init();
+    Machine& m = *ticker.stateMachine;
+    State& outer = m.createState<State>("outer", &m);
+    State& first = m.createState<State>("first", &outer);
+    State& second = m.createState<State>("second", &outer);
+    State& away = m.createState<State>("away", &m);
+    bool fired = false; // fires once: later, only the old run could enter "second"
+    first.Add<fsm::TimerTransition>(&second, [&] { return !std::exchange(fired, true); }).duration = 0.5f;
+    bool leave = false, back = false;
+    outer.Add(&away, [&] { return std::exchange(leave, false); });
+    away.Add(&outer, [&] { return std::exchange(back, false); });
+    ticker.StartFSM();
+    kit.step(2);
+    ASSERT_TRUE(outer.inTransition);
+    leave = true;
+    kit.step();
+    EXPECT_FALSE(outer.inTransition);
+    back = true;
+    kit.step();
+    kit.step(8);
+    EXPECT_EQ(namesOf(outer.currentStates), (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(second.currentStates.empty());
 }
 
 TEST(TimerTransition, AGivenProgressCallbackReplacesTheTimer) {

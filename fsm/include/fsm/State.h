@@ -86,7 +86,8 @@ public:
     // Enters `_toEnter` as a current state of this state, then its initial state or (parallel) its
     // children, coming from `_toExit`.
     void EnterStates(State& _toEnter, State& _toExit);
-    // Leaves `_toExit`, a current state of this state, and its active descendants, deepest first.
+    // Leaves `_toExit`, a current state of this state, and its active descendants, deepest first; a
+    // transition running inside them is dropped.
     void ExitStates(State& _toEnter, State& _toExit);
 
     // The three passes of a tick.
