@@ -1,3 +1,6 @@
+#include "framework/ui/qzPanelFadeEffect.h"
+#include "framework/ui/qzUIButton.h"
+#include "framework/ui/qzUIPanel.h"
 #include "fsm/Event.h"
 #include "fsm/FSMBase.h"
 #include "fsm/UIState.h"
@@ -5,6 +8,7 @@
 #include "platform/engine/UiCanvas.h"
 #include "platform/engine/UiElement.h"
 #include "platform/engine/testkit/TestKit.h"
+#include "support/UiWorld.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -144,6 +148,68 @@ TEST(UITransition, WithoutAConditionNeverFires) {
     p.ticker.StartFSM();
     p.kit.step(5);
     EXPECT_EQ(p.m.currentStates.front(), &p.menu);
+}
+
+TEST(UITransition, DrivesTheFrameworksPanelsAndSwitchesItsUiManagerOnAButtonClick) {
+    zel::test::UiWorld ui;
+    qz2D::qzUIPanel *menuPanel = nullptr, *settingsPanel = nullptr;
+    qz2D::qzUIButton* button = nullptr;
+    Ticker* ticker = nullptr;
+    ui.build([&] {
+        menuPanel = &ui.add<qz2D::qzUIPanel>("menu", nullptr, {0, 0}, {320, 480});
+        settingsPanel = &ui.add<qz2D::qzUIPanel>("settings", nullptr, {0, 0}, {320, 480});
+        for (qz2D::qzUIPanel* p : {menuPanel, settingsPanel})
+            p->object().addComponent<qz2D::qzPanelFadeEffect>();
+        button = &ui.add<qz2D::qzUIButton>("open", &menuPanel->object(), {0, 0}, {100, 40});
+        ticker = &ui.world().createObject("fsm").addComponent<Ticker>();
+    });
+    settingsPanel->object().setActive(false);
+    ticker->Init();
+    fsm::Machine& m = *ticker->stateMachine;
+    UIState& menu = m.createState<UIState>(*menuPanel, &m);
+    UIState& settings = m.createState<UIState>(*settingsPanel, &m);
+    EXPECT_EQ(menu.name, "menu");
+    EXPECT_EQ(menu.uiPanel(), menuPanel);
+    fsm::EventLatch events;
+    button->AddEventListener("onClick", qz2D::qzUIEventFunc([&](qz2D::qzUIEvent& e) {
+                                 if (e.eventPhase == qz2D::qzUIEventPhase::Target)
+                                     events.post({fsm::Event::NEXT});
+                             }));
+    std::vector<std::string> seen;
+    for (qz2D::qzUIPanel* p : {menuPanel, settingsPanel})
+        for (const char* slot :
+             {"onEnter", "onExit", "onStartFadeIn", "onFinishFadeIn", "onStartFadeOut", "onFinishFadeOut"})
+            p->AddEventListener(slot, qz2D::qzUIEventFunc([&seen, p, slot](qz2D::qzUIEvent& e) {
+                                    if (e.eventPhase == qz2D::qzUIEventPhase::Target)
+                                        seen.push_back(p->object().name() + "." + slot);
+                                }));
+    menu.to(settings, events.when(fsm::Event::NEXT), 0.1f);
+    ticker->StartFSM();
+    ui.step(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"menu.onEnter"}));
+    seen.clear();
+
+    ui.mouseTo({0, 0});
+    ui.mouseDown();
+    ui.step();
+    ui.mouseUp();
+    ui.step();
+    ASSERT_TRUE(m.inTransition) << "the click fired the transition";
+    EXPECT_FALSE(ui.mng().enabled()) << "no UI input while the panels change";
+    EXPECT_TRUE(settingsPanel->object().activeSelf()) << "fading in";
+    ui.kit.stepSeconds(0.2);
+    EXPECT_TRUE(ui.mng().enabled());
+    EXPECT_FALSE(menuPanel->object().activeSelf());
+    EXPECT_TRUE(settingsPanel->object().activeSelf());
+    EXPECT_EQ(seen, (std::vector<std::string>{"menu.onExit", "menu.onStartFadeOut", "settings.onStartFadeIn",
+                                              "menu.onFinishFadeOut", "settings.onFinishFadeIn",
+                                              "settings.onEnter"}));
+    EXPECT_EQ(m.currentStates.front(), &settings);
+
+    // A panel destroyed under its state is no longer driven.
+    ui.world().destroyImmediate(menuPanel->object());
+    EXPECT_EQ(menu.uiPanel(), nullptr);
+    menu.panel->Enter();
 }
 
 TEST(EventLatch, EachPostFiresOnce) {
