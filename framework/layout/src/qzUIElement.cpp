@@ -380,6 +380,9 @@ void qzUIElement::BreakTextIntoElements(int W, int px, int py) {
     const int lineElementHeight = bitmap ? bitmap->lineHeight : fontSize;
     const qzTextUtility::WrapMode mode = wrapMode(wrap);
     const bool wrapWord = mode == qzTextUtility::WrapMode::Word || mode == qzTextUtility::WrapMode::PreWrap;
+    // Word and None collapse runs of white space and line breaks, as white-space normal and nowrap of
+    // style sheets do; Pre and PreWrap keep them.
+    const bool collapse = mode == qzTextUtility::WrapMode::Word || mode == qzTextUtility::WrapMode::None;
     const int lead = marginLeft + borderSizeLeft + paddingLeft;
     const int firstWidth = W - px - lead;
 
@@ -391,10 +394,11 @@ void qzUIElement::BreakTextIntoElements(int W, int px, int py) {
         float endX = 0;
         int next = index;
         const float avail = float(n == 0 ? firstWidth : W);
-        const bool more = qzTextUtility::CalcTextLine(endX, next, builder, text, index, avail, measure,
-                                                      wordSpacing, letterSpacing, wrapWord, false, false);
+        const bool more =
+            qzTextUtility::CalcTextLine(endX, next, builder, text, index, avail, measure, wordSpacing,
+                                        letterSpacing, wrapWord, collapse, collapse);
         const bool emptyFirst =
-            n == 0 && firstWidth < 0 && px > 0 && mode == qzTextUtility::WrapMode::Word && more &&
+            n == 0 && firstWidth < 0 && px > 0 && mode == qzTextUtility::WrapMode::Word &&
             std::none_of(builder.begin(), builder.end(), [](char16_t c) { return isWhiteSpace(c); });
         if (emptyFirst) {
             builder.clear(); // no room behind the inline start: the text begins on the next line
@@ -453,6 +457,9 @@ void qzUIElement::Layout(int px, int py, int W, int H) {
         if (el->isContent_) {
             el->x = lineX + el->marginLeft + el->borderSizeLeft + el->paddingLeft;
             el->y = lineY;
+            // A line box without content takes no height, as in style sheets.
+            if (el->IsEmptyContent())
+                continue;
         } else {
             if (el->display == Display::Block) {
                 closeLine();
