@@ -1,6 +1,7 @@
 // qzUILayout.cpp — documents into scene objects, reconciled by name.
 #include "framework/layout/qzUILayout.h"
 
+#include "framework/render/qzLayer.h"
 #include "framework/render/qzSprite.h"
 #include "framework/text/detail/qzSpriteFontUtility.h"
 #include "framework/text/qzBitmapFont.h"
@@ -35,6 +36,60 @@ void placeAt(engine::Object& node, engine::Vec3 world) {
 template <class T> void removeComponent(engine::Object& node) {
     if (T* c = node.getComponent<T>())
         node.world().destroyImmediate(*c);
+}
+
+// Joins a new sprite to the nearest enabled layer above it; one already in a layer stays.
+void joinLayer(qzLayeredSprite& sprite) {
+    if (sprite.layer())
+        return;
+    qzLayer* layer = sprite.object().getComponentInParent<qzLayer>();
+    if (layer && layer->isActiveAndEnabled())
+        layer->Add(sprite, false);
+}
+
+// The factories set every property, which marks a sprite for a full rebuild; a sprite that keeps its
+// region (or font) is updated through its own setters instead, which mark only what changed.
+qzSprite& simpleSprite(engine::Object& o, qzTextureInfo* region, float w, float h, engine::Color color) {
+    qzSprite* s = o.getComponent<qzSprite>();
+    if (!s || s->textureInfo() != region || s->spriteType() != qzSpriteType::Simple)
+        return Factory::NewSimpleSprite(o, region, w, h, color);
+    s->width(w);
+    s->height(h);
+    s->color(color);
+    return *s;
+}
+
+qzSprite& slicedSprite(engine::Object& o, qzTextureInfo* region, const qzUIElement& el, float w, float h,
+                       bool borderOnly) {
+    const auto left = float(el.borderSizeLeft), right = float(el.borderSizeRight);
+    const auto top = float(el.borderSizeTop), bottom = float(el.borderSizeBottom);
+    qzSprite* s = o.getComponent<qzSprite>();
+    if (!s || s->textureInfo() != region || s->spriteType() != qzSpriteType::Sliced)
+        return Factory::NewSlicedSprite(o, region, left, right, top, bottom, w, h, el.borderColor,
+                                        borderOnly);
+    s->borderOnly(borderOnly);
+    s->leftBorderSize(left);
+    s->rightBorderSize(right);
+    s->topBorderSize(top);
+    s->bottomBorderSize(bottom);
+    s->width(w);
+    s->height(h);
+    s->color(el.borderColor);
+    return *s;
+}
+
+qzSpriteFont& textSprite(engine::Object& o, qzBitmapFont* bitmap, engine::Font* dynamic,
+                         const qzUIElement& el) {
+    qzSpriteFont* s = o.getComponent<qzSpriteFont>();
+    const bool sameFont = s && (bitmap ? s->bitmapFont() == bitmap : s->dynamicFont() == dynamic);
+    if (!sameFont)
+        return bitmap ? Factory::NewSpriteFont(o, bitmap, el.contentColor, el.text)
+                      : Factory::NewSpriteFont(o, dynamic, el.fontSize, el.contentColor, el.text);
+    if (dynamic)
+        s->fontSize(el.fontSize);
+    s->color(el.contentColor);
+    s->text(el.text);
+    return *s;
 }
 
 // The size plane of the own object: a plane that is not a sprite.
@@ -111,17 +166,16 @@ void qzUILayout::syncDecoration(engine::Object& node, std::string_view name, boo
             float(el.borderSizeLeft + el.paddingLeft + el.width + el.paddingRight + el.borderSizeRight);
         const float h =
             float(el.borderSizeTop + el.paddingTop + el.height + el.paddingBottom + el.borderSizeBottom);
-        sprite = &Factory::NewSlicedSprite(
-            deco, region ? region : whiteTexture_.get(), float(el.borderSizeLeft), float(el.borderSizeRight),
-            float(el.borderSizeTop), float(el.borderSizeBottom), w, h, el.borderColor, borderOnly);
+        sprite = &slicedSprite(deco, region ? region : whiteTexture_.get(), el, w, h, borderOnly);
     } else {
         auto* region = dynamic_cast<qzTextureInfo*>(el.backgroundImage.get());
-        sprite = &Factory::NewSimpleSprite(
-            deco, region ? region : whiteTexture_.get(), float(el.paddingLeft + el.width + el.paddingRight),
-            float(el.paddingTop + el.height + el.paddingBottom), el.backgroundColor);
+        sprite = &simpleSprite(deco, region ? region : whiteTexture_.get(),
+                               float(el.paddingLeft + el.width + el.paddingRight),
+                               float(el.paddingTop + el.height + el.paddingBottom), el.backgroundColor);
     }
     sprite->anchor(Anchor::TopLeft);
     sprite->depth(depth);
+    joinLayer(*sprite);
 }
 
 void qzUILayout::syncContent(engine::Object& node, engine::Vec3 at, const qzUIElement& el, float depth) {
@@ -134,10 +188,10 @@ void qzUILayout::syncContent(engine::Object& node, engine::Vec3 at, const qzUIEl
             removeComponent<qzSprite>(content);
             return;
         }
-        qzSprite& sprite =
-            Factory::NewSimpleSprite(content, region, float(el.width), float(el.height), el.contentColor);
+        qzSprite& sprite = simpleSprite(content, region, float(el.width), float(el.height), el.contentColor);
         sprite.anchor(Anchor::TopLeft);
         sprite.depth(depth);
+        joinLayer(sprite);
         return;
     }
     removeComponent<qzSprite>(content);
@@ -147,9 +201,7 @@ void qzUILayout::syncContent(engine::Object& node, engine::Vec3 at, const qzUIEl
         removeComponent<qzSpriteFont>(content);
         return;
     }
-    qzSpriteFont& text =
-        bitmap ? Factory::NewSpriteFont(content, bitmap, el.contentColor, el.text)
-               : Factory::NewSpriteFont(content, dynamic, el.fontSize, el.contentColor, el.text);
+    qzSpriteFont& text = textSprite(content, bitmap, dynamic, el);
     // The layout has broken the lines already; the sprite draws one line as measured.
     text.wrapWord(false);
     text.letterSpacing(el.letterSpacing);
@@ -157,6 +209,7 @@ void qzUILayout::syncContent(engine::Object& node, engine::Vec3 at, const qzUIEl
     text.width(float(el.width));
     text.anchor(Anchor::TopLeft);
     text.depth(depth);
+    joinLayer(text);
 }
 
 engine::Object* qzUILayout::SyncElements(engine::Object& parentNode, int idx, const qzUIElement& el, float x,
