@@ -4,6 +4,8 @@
 #include "app/MainData.h"
 #include "app/screens/ScreenComponents.h"
 #include "framework/anim/ClipFolder.h"
+#include "framework/layout/LayoutFile.h"
+#include "framework/layout/qzUILayout.h"
 #include "framework/render/RenderComponents.h"
 #include "framework/render/qzParticleSprite.h"
 #include "framework/ui/EffectFile.h"
@@ -45,6 +47,9 @@ void registerContent(engine::World& world, const std::filesystem::path& assets) 
     logCount(sprites::registerAtlases(world, atlases), "atlases", atlases);
     const std::filesystem::path fonts = assets / sprites::kFontFolder;
     logCount(sprites::registerBitmapFonts(world, fonts), "bitmap fonts", fonts);
+    qz2D::registerWhiteTexture(world);
+    const std::filesystem::path layouts = assets / qz2D::kLayoutFolder;
+    logCount(qz2D::registerLayoutFolder(world, layouts), "layout files", layouts);
     const std::filesystem::path sounds = assets / "sound";
     logCount(engine::registerSoundFolder(world, sounds), "sounds", sounds);
     const std::filesystem::path clips = assets / qz2D::kClipFolder;
@@ -59,6 +64,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     qz2D::registerRenderComponents(registry);
     qz2D::registerParticleSprite(registry); // the effects draw fx atlas sprites
     qz2D::registerUIComponents(registry);
+    qz2D::registerLayoutComponents(registry);
     sprites::registerComponents(registry);
     skeletal::registerComponents(registry);
     app::registerComponents(registry);
