@@ -87,7 +87,8 @@ TEST_F(LayoutFileTest, BadDocumentsAreRefusedNamingTheFileAndProperty) {
         {R"({"kind": "qzUILayoutInfo", "root": {"style": {"width": "wide"}}})", "root.style.width"},
         {R"({"kind": "qzUILayoutInfo", "root": {"style": {"fontSize": "Auto"}}})", "root.style.fontSize"},
         {R"({"kind": "qzUILayoutInfo", "root": {"style": {"display": "Flex"}}})", "root.style.display"},
-        {R"({"kind": "qzUILayoutInfo", "root": {"style": {"borderColor": "#12"}}})", "root.style.borderColor"},
+        {R"({"kind": "qzUILayoutInfo", "root": {"style": {"borderColor": "#12"}}})",
+         "root.style.borderColor"},
         {R"({"kind": "qzUILayoutInfo", "root": {"class": "missing"}})", "root.class"},
         {R"({"kind": "qzUILayoutInfo", "width": "300"})", "width"},
         {R"({"kind": "qzUILayoutInfo", "extra": 1})", "extra"},
@@ -105,7 +106,8 @@ TEST_F(LayoutFileTest, BadDocumentsAreRefusedNamingTheFileAndProperty) {
 }
 
 TEST_F(LayoutFileTest, AnUnresolvedReferenceIsLoggedAndTheRestLoads) {
-    const auto doc = parse(R"({"kind": "qzUILayoutInfo", "root": {"style": {"font": "font/none"}, "text": "x"}})");
+    const auto doc =
+        parse(R"({"kind": "qzUILayoutInfo", "root": {"style": {"font": "font/none"}, "text": "x"}})");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->root->style.font.val.get(), nullptr);
     const std::string error = onlyError();

@@ -5,6 +5,7 @@
 #include "framework/render/qzLayer.h"
 #include "framework/render/qzSprite.h"
 #include "framework/text/qzSpriteFont.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/testkit/TestKit.h"
 #include "support/LayoutFont.h"
@@ -206,6 +207,32 @@ TEST_F(LayoutSyncTest, AChangedPropertyMarksOnlyTheSpritesDependingOnIt) {
     EXPECT_FALSE(has(background->updateFlags(), qzUpdateFlags::Vertex));
     EXPECT_EQ(border->updateFlags(), qzUpdateFlags::None);
     EXPECT_EQ(text->updateFlags(), qzUpdateFlags::None);
+}
+
+TEST_F(LayoutSyncTest, AFittedDocumentFollowsTheCameraView) {
+    Object& cameraObject = t.world().createObject("camera");
+    cameraObject.transform().setPosition({10, 20, -10});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 100;
+    layout.fitCamera = &camera;
+    t.step();
+    const float aspect = camera.aspect();
+    EXPECT_EQ(info.width, int(200 * aspect));
+    EXPECT_EQ(info.height, 200);
+    const Vec3 corner = layoutObject.transform().position();
+    EXPECT_FLOAT_EQ(corner.x, 10 - 100 * aspect);
+    EXPECT_FLOAT_EQ(corner.y, 120);
+    Object* boxNode = find(layoutObject, {"[0]page", "[1]box"});
+    ASSERT_NE(boxNode, nullptr);
+    EXPECT_FLOAT_EQ(boxNode->transform().position().y, 120 - 30) << "placed from the new corner";
+
+    camera.orthographicSize = 150;
+    t.step();
+    EXPECT_EQ(info.height, 300);
+    EXPECT_FLOAT_EQ(layoutObject.transform().position().y, 170);
+    EXPECT_FLOAT_EQ(boxNode->transform().position().y, 170 - 30);
+    EXPECT_FLOAT_EQ(layoutObject.getComponent<qzPlane>()->height(), 300);
 }
 
 TEST(UIUtilityTest, AnchorOffsetsFromTheCentre) {
