@@ -10,6 +10,7 @@
 #include "framework/layout/qzUILayout.h"
 #include "framework/render/qzLayer.h"
 #include "framework/text/qzBitmapFont.h"
+#include "framework/text/qzTextUtility.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Texture2D.h"
