@@ -6,6 +6,7 @@
 #include "framework/text/detail/qzSpriteFontUtility.h"
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzSpriteFont.h"
+#include "framework/ui/qzUIControl.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Object.h"
@@ -92,14 +93,6 @@ qzSpriteFont& textSprite(engine::Object& o, qzBitmapFont* bitmap, engine::Font* 
     return *s;
 }
 
-// The size plane of the own object: a plane that is not a sprite.
-qzPlane& controlPlane(engine::Object& object) {
-    for (const auto& c : object.components())
-        if (auto* plane = dynamic_cast<qzPlane*>(c.get()); plane && !dynamic_cast<qzSpriteBase*>(plane))
-            return *plane;
-    return object.addComponent<qzPlane>();
-}
-
 } // namespace
 
 engine::Object& qzUILayout::FindOrNewCihld(engine::Object& parent, std::string_view name) {
@@ -144,10 +137,11 @@ void qzUILayout::Sync() {
     const engine::Vec3 own = object().transform().position();
     SyncElements(object(), 0, *layoutInfo->root, own.x, own.y, 0);
 
-    qzPlane& plane = controlPlane(object());
-    plane.width(float(layoutInfo->width));
-    plane.height(float(layoutInfo->height));
-    plane.anchor(Anchor::TopLeft);
+    qzUIControl* found = object().getComponent<qzUIControl>();
+    qzUIControl& control = found ? *found : object().addComponent<qzUIControl>();
+    control.width(float(layoutInfo->width));
+    control.height(float(layoutInfo->height));
+    control.anchor(Anchor::TopLeft);
 }
 
 void qzUILayout::syncDecoration(engine::Object& node, std::string_view name, bool wanted, engine::Vec3 at,

@@ -5,6 +5,7 @@
 #include "framework/render/qzLayer.h"
 #include "framework/render/qzSprite.h"
 #include "framework/text/qzSpriteFont.h"
+#include "framework/ui/qzUIControl.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/testkit/TestKit.h"
@@ -105,8 +106,10 @@ TEST_F(LayoutSyncTest, DocumentBecomesANamedObjectTree) {
     EXPECT_FLOAT_EQ(background->width(), 100);
     EXPECT_EQ(find(*boxNode, {"__background"})->transform().position(), (Vec3{-148, 168, 0}));
 
-    auto* plane = layoutObject.getComponent<qzPlane>();
+    auto* plane = layoutObject.getComponent<qzUIControl>();
     ASSERT_NE(plane, nullptr);
+    layout.Sync();
+    EXPECT_EQ(layoutObject.getComponents<qzUIControl>().size(), 1u) << "a second sync reuses the control";
     EXPECT_FLOAT_EQ(plane->width(), 300);
     EXPECT_FLOAT_EQ(plane->height(), 400);
     EXPECT_EQ(plane->anchor(), Anchor::TopLeft);
@@ -232,7 +235,7 @@ TEST_F(LayoutSyncTest, AFittedDocumentFollowsTheCameraView) {
     EXPECT_EQ(info.height, 300);
     EXPECT_FLOAT_EQ(layoutObject.transform().position().y, 170);
     EXPECT_FLOAT_EQ(boxNode->transform().position().y, 170 - 30);
-    EXPECT_FLOAT_EQ(layoutObject.getComponent<qzPlane>()->height(), 300);
+    EXPECT_FLOAT_EQ(layoutObject.getComponent<qzUIControl>()->height(), 300);
 }
 
 TEST(UIUtilityTest, AnchorOffsetsFromTheCentre) {

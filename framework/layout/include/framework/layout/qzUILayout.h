@@ -9,8 +9,8 @@
 // a changed property marks only the sprites that depend on it; nodes no longer matching an element are
 // destroyed at once. Sprites are layered: the object must sit under a qzLayer.
 //
-// The own object's size plane (document width and height, anchored TopLeft) is a qzPlane for now; it
-// becomes the UI control base once that exists.
+// The own object carries a UI control (qzUIControl, added when missing) the size of the document,
+// anchored TopLeft, so the page takes part in the UI's picking and events.
 //
 // With fitCamera set, the document takes the camera's visible size whenever it changes, the own object
 // moves to the view's top-left corner, and the document is synced again: a resized window re-lays it.
