@@ -4,6 +4,10 @@
 #include "framework/layout/qzUIElement.h"
 #include "framework/layout/qzUILayoutInfo.h"
 #include "framework/render/qzTextureInfo.h"
+#include "framework/text/FontFiles.h"
+#include "framework/text/qzFont.h"
+#include "platform/engine/Font.h"
+#include "platform/engine/testkit/TestKit.h"
 #include "support/LayoutFont.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +336,57 @@ TEST(ElementTreeTest, InsertAddRemoveAndClone) {
     EXPECT_EQ(removed->parent(), nullptr);
     EXPECT_FALSE(root.Exists(*kids[2]));
     EXPECT_FALSE(kids[1]->RemoveElement(*kids[3])) << "not its child";
+}
+
+} // namespace
+} // namespace qz2D
+
+namespace qz2D {
+namespace {
+
+// With a dynamic font the lines are as high as the computed size and measured at it, and a larger size
+// wraps the same text into more lines.
+TEST(DynamicFontLayoutTest, LinesAreMeasuredAtTheComputedFontSize) {
+    const FontFileLookup file = FindFontFile(kLatinFontFile);
+    if (!file)
+        GTEST_SKIP() << file.error;
+    engine::testkit::TestWorld t;
+    const std::unique_ptr<engine::Font> font = engine::Font::load(file.path);
+    ASSERT_TRUE(font);
+    std::size_t previous = 0;
+    for (const int size : {14, 28}) {
+        SCOPED_TRACE(size);
+        qzUILayoutInfo doc;
+        doc.width = 200;
+        doc.height = 400;
+        doc.root->style.font = {qzCSS_font::Type::TTF, font.get()};
+        doc.root->style.fontSize = {qzCSS_size_noauto::Type::Length, float(size)};
+        qzUIElement& p = *doc.root->AddElement(std::make_unique<qzUIElement>());
+        p.text = u"Sound music and language apply at once on this device";
+        doc.Apply();
+        qzFont measure;
+        measure.Set(font.get());
+        measure.fontSize(size);
+        std::size_t count = 0;
+        for (const qzUIElement* l : p.normalFlows()) {
+            if (!l->isContent())
+                continue;
+            ++count;
+            EXPECT_EQ(l->height, size);
+            EXPECT_EQ(l->lineHeight, size) << "auto: the font size";
+            std::u16string_view drawn = l->text;
+            while (!drawn.empty() && drawn.back() == u' ')
+                drawn.remove_suffix(1);
+            int width = 0;
+            for (char16_t c : drawn)
+                width += measure.GetAdvance(c);
+            EXPECT_EQ(l->width, width);
+            EXPECT_LE(l->width, 200);
+        }
+        EXPECT_GT(count, previous);
+        EXPECT_EQ(p.height, int(count) * size);
+        previous = count;
+    }
 }
 
 } // namespace
