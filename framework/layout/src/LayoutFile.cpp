@@ -329,6 +329,16 @@ void readElement(const Json& v, const std::string& prefix, qzUIElement& el, cons
     f.finish();
 }
 
+// Whether the text is a style sheet by its "kind"; anything else, unreadable JSON too, loads as a document
+// (whose loader then says what is wrong).
+bool isStyleSheet(const std::string& text) {
+    const Json json = Json::parse(text, nullptr, false);
+    if (!json.is_object())
+        return false;
+    const auto kind = json.find("kind");
+    return kind != json.end() && kind->is_string() && kind->get<std::string>() == kSheetKind;
+}
+
 } // namespace
 
 LayoutResolver LayoutResolver::fromWorld(const engine::World& world) {
@@ -396,7 +406,7 @@ int registerLayoutFolder(engine::World& world, const std::filesystem::path& fold
             const std::optional<std::string> text = Detail::readFile(file);
             if (!text)
                 continue;
-            const bool isSheet = text->find(std::string("\"") + kSheetKind + "\"") != std::string::npos;
+            const bool isSheet = isStyleSheet(*text);
             if (isSheet != sheets)
                 continue;
             std::unique_ptr<engine::EngineObject> asset;

@@ -121,9 +121,10 @@ TEST_F(LayoutFileTest, FolderRegistersSheetsBeforeDocuments) {
         std::filesystem::create_directories((dir.path() / name).parent_path());
         std::ofstream(dir.path() / name) << text;
     };
-    // "a_page" sorts before "z_sheet": the sheet must still be there when the page loads.
+    // "a_page" sorts before "z_sheet": the sheet must still be there when the page loads. The page's text
+    // names the sheet kind; only its "kind" decides what it is.
     write("a_page.json", R"({"kind": "qzUILayoutInfo", "width": 200, "styleSheets": ["layout/sub/z_sheet"],
-                            "root": {"class": "wide"}})");
+                            "root": {"class": "wide", "text": "qzUIStyleSheet"}})");
     write("sub/z_sheet.json", R"({"kind": "qzUIStyleSheet", "styles": {"wide": {"paddingTop": 7}}})");
     write("broken.json", R"({"kind": "qzUILayoutInfo", "root": {"bogus": 1}})");
     EXPECT_EQ(registerLayoutFolder(t.world(), dir.path()), 2);
