@@ -1,9 +1,9 @@
 # Runs scripts/screenshots on the built program (ZELVARAN) into OUT and checks that every screen document
 # of the source tree got a PNG of 320x480 and of 1080x1920, and that the runs left the user's data folder
-# (HOME points into OUT) alone.
+# (HOME points into OUT) alone. A few frames a shot suffice for that: every document opens and draws.
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/home")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME "HOME=${OUT}/home" "ZELVARAN=${ZELVARAN}"
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME "HOME=${OUT}/home" "ZELVARAN=${ZELVARAN}" ZEL_SHOT_FRAMES=3
                         bash "${ROOT}/scripts/screenshots" "${OUT}/shots"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
 if(NOT _rc EQUAL 0)
