@@ -60,6 +60,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .field("color", static_cast<void (TextSprite::*)(engine::Color)>(&TextSprite::color))
         .field("depth", static_cast<void (TextSprite::*)(float)>(&TextSprite::depth));
     registry.add<SpriteAnimation>("SpriteAnimation")
+        .resources("clips", &SpriteAnimation::clips)
         .resource("clip", &SpriteAnimation::clip)
         .field("speed", static_cast<void (SpriteAnimation::*)(float)>(&SpriteAnimation::speed))
         .field("playing", &SpriteAnimation::playAutomatically);

@@ -27,6 +27,7 @@
 #include "programs/zelvaran/StatesShowcase.h"
 #include "programs/zelvaran/UiShowcase.h"
 #include "puzzle/Puzzle.h"
+#include "runner/RunnerComponents.h"
 
 #include <string>
 
@@ -72,6 +73,7 @@ void registerContentComponents(engine::ComponentRegistry& registry) {
     popups::registerComponents(registry);
     popups::registerRankComponents(registry);
     puzzle::registerComponents(registry);
+    runner::registerComponents(registry);
     registerGalleryComponents(registry);
     registerPopupsShowcase(registry);
     registerPlatformComponents(registry);
