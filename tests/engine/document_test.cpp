@@ -197,6 +197,17 @@ TEST_F(Documents, AScreenBuildsTheTreeItDescribes) {
     EXPECT_EQ(runner->createdWithHp, 100);
 }
 
+TEST_F(Documents, NotesAreForReadersAndBuildNothing) {
+    ASSERT_TRUE(add(DocumentKind::Screen, "noted",
+                    R"({"note": "why", "objects": [{"name": "A", "note": "because", "tag": "T"}]})"))
+        << error;
+    ASSERT_TRUE(world.loadScreenNow("noted"));
+    Object* a = world.find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag(), "T");
+    EXPECT_EQ(a->components().size(), 0u);
+}
+
 TEST_F(Documents, TemplatesInstanceByPathAndInOtherTemplates) {
     ASSERT_TRUE(add(DocumentKind::Template, "ui/badge", kBadge)) << error;
     // An instance can carry more components and children than its template.
@@ -398,6 +409,8 @@ TEST_F(Documents, EachBadDocumentGivesItsOneErrorAndChangesNothing) {
         {"missing root", DocumentKind::Template, R"({})", "bad.json: missing the key \"root\""},
         {"unknown object key", DocumentKind::Screen, R"({"objects": [{"name": "A", "colour": 1}]})",
          "bad.json: A: colour: unknown key"},
+        {"note that is no text", DocumentKind::Screen, R"({"objects": [{"name": "A", "note": 1}]})",
+         "bad.json: A: note: expected a text, got number"},
         {"bad transform", DocumentKind::Screen,
          R"({"objects": [{"name": "A", "transform": {"position": [1]}}]})",
          "bad.json: A: transform.position: expected [x, y] or [x, y, z], got array"},

@@ -263,6 +263,8 @@ public:
             } else if (key == "children") {
                 expect(value.is_array(), at, "an array", value);
                 children = &value;
+            } else if (key == "note") {
+                expect(value.is_string(), at, "a text", value); // for readers only
             } else {
                 fault(at, "unknown key");
             }
@@ -399,7 +401,7 @@ std::optional<Document> Document::parse(std::string_view text, std::string file,
         if (!json.is_object())
             fault(file, std::string("expected an object at the top, got ") + typeName(json));
         for (auto it = json.begin(); it != json.end(); ++it)
-            if (it.key() != top)
+            if (it.key() != top && it.key() != "note")
                 fault(file + ": " + it.key(), std::string("unknown key (a ") +
                                                   (kind == DocumentKind::Screen ? "screen" : "template") +
                                                   " has \"" + top + "\")");

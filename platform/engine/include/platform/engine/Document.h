@@ -1,6 +1,6 @@
 // Document.h — a screen or a template as data: a JSON object tree checked against a ComponentRegistry.
 //
-//   screen   {"objects": [OBJECT, …]}          assets/screens/<name>.json
+//   screen   {"note": "…", "objects": [OBJECT, …]}  assets/screens/<name>.json
 //   template {"root": OBJECT}                   assets/templates/<path>.json ("ui/basic_popup")
 //   OBJECT   {"name": "Popup",                  required; unique among its siblings, so paths are unique
 //             "tag": "Untagged", "active": true, "layer": 0,
@@ -9,7 +9,8 @@
 //             "template": "ui/basic_popup",     optional: the object is an instance of that template,
 //                                               the keys above override the template's root
 //             "components": [{"type": "Camera", "enabled": true, "<field>": VALUE, …}, …],
-//             "children": [OBJECT, …]}
+//             "children": [OBJECT, …],
+//             "note": "why the values are what they are"}   optional, for readers; a text, never built
 //   VALUE    by the field's kind (ComponentRegistry.h): true/false; a whole number; a number; a string;
 //            [x, y]; [x, y, z]; [r, g, b(, a)] in 0…1 or "#RRGGBB(AA)"; [x, y, width, height]; an enum by
 //            its name; a reference
