@@ -57,6 +57,14 @@ GameMain2* GameMain2::H() {
 
 void GameMain2::OnCreate() {
     running() = this;
+    // Opened on its own (the program's --screen), the run makes the application object the title would
+    // have made, with the design aspect; after the title it finds the one that lives on.
+    if (!world().find("MainDataFile"))
+        if (engine::Object* made = world().instantiate("MainDataFile")) {
+            made->setName("MainDataFile");
+            if (MainData* main = MainData::Handle())
+                main->SetAspect(kDesignWidth, kDesignHeight);
+        }
 }
 
 void GameMain2::OnDestroy() {

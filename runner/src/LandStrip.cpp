@@ -60,12 +60,8 @@ void LandStrip::OnCreate() {
         const std::uint32_t base = std::uint32_t(positions.size());
         positions.insert(positions.end(), {{-half, 0, z0}, {half, 0, z0}, {-half, 0, z1}, {half, 0, z1}});
         uvs.insert(uvs.end(), uv.begin(), uv.end());
-        for (const float z : {z0, z0, z1, z1}) {
-            const float along = std::clamp((z - nearZ) / (farZ - nearZ), 0.0f, 1.0f);
-            const auto shade = std::uint8_t(std::lround(255 * (1 - (1 - farShade) * along)));
-            colors.push_back({shade, shade, shade, 255});
-            normals.push_back({0, 1, 0});
-        }
+        colors.insert(colors.end(), 4, engine::Color32{255, 255, 255, 255});
+        normals.insert(normals.end(), 4, engine::Vec3{0, 1, 0});
         indices.insert(indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
     }
     engine::Mesh& mesh = w.createAsset<engine::Mesh>("land strip");

@@ -47,8 +47,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .field("width", &LandStrip::width)
         .field("tileDepth", &LandStrip::tileDepth)
         .field("nearZ", &LandStrip::nearZ)
-        .field("farZ", &LandStrip::farZ)
-        .field("farShade", &LandStrip::farShade);
+        .field("farZ", &LandStrip::farZ);
     registry.add<EnemyAni>("EnemyAni")
         .field("an_pos0", &EnemyAni::setEntryPosition)
         .field("an_pos1", &EnemyAni::setRunPosition)
@@ -57,7 +56,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .reference("gameCam", &GItem::gameCam)
         .reference("skull", &GItem::skull)
         .reference("land", &GItem::land)
-        .enumField("type", &GItem::type,
+        .enumField("itemType", &GItem::type, // "type" names the component in a document
                    {{"HP", GITEMTYPE::HP},
                     {"MP", GITEMTYPE::MP},
                     {"STONE", GITEMTYPE::STONE},

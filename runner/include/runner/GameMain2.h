@@ -2,7 +2,8 @@
 // second check, driving the ground (Land), the enemy (EnemyAni) and the items (GItem).
 //
 // A component of the screen (Scene.h); H() is the running instance from its creation until it goes. It
-// expects the application object to exist (it keeps the previous screen's aspect and makes none). The
+// keeps the previous screen's aspect and the application object that screen made; only when opened on its
+// own does it make that object (from "MainDataFile", with the design aspect). The
 // meters drain by game time; the check runs on real time, so it goes on under a popup. References are
 // wired by the screen document; a missing one leaves out the steps that need it. The heart is driven
 // through HeartPulse's Play/IsPlaying.

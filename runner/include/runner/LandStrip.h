@@ -2,10 +2,10 @@
 // spot-lit shader so only the spotlight's cone shows the ground clearly.
 //
 // A component on the ground object. At creation it makes the mesh (one quad per tile, `width` wide, tiles
-// `tileDepth` deep from local depth `nearZ` to `farZ`, each showing the whole `region`, tinted darker
-// toward the far end) and a "Lit/Spot" material with the region's texture, and hands them to the object's
+// `tileDepth` deep from local depth `nearZ` to `farZ`, each showing the whole `region`) and a "Lit/Spot" material with the region's texture, and hands them to the object's
 // mesh filter and renderer (added when missing). The world owns mesh and material. For a seamless wrap the
-// ground's `length` is a whole number of tiles. Without a region it logs a warning and draws untextured.
+// ground's `length` is a whole number of tiles, and every tile looks alike (no shading along the strip,
+// which would jump with the wrap): the spot light and the ambient light alone tell near from far. Without a region it logs a warning and draws untextured.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -23,7 +23,6 @@ public:
     float tileDepth = 200;                   // units per tile along the strip
     float nearZ = -800;                      // local depth of the first tile's near edge
     float farZ = 6000;                       // local depth the tiles reach
-    float farShade = 0.35f;                  // the far end's tint (1 at the near end)
 
 protected:
     void OnCreate() override;
