@@ -114,6 +114,7 @@ void GameEnd2::approach() {
     if (away < kArrival && !isAttack) {
         hideChoices();
         if (runner::duelWon(selectButton, world().random())) {
+            engine::log::info("GameEnd2: the duel is won");
             if (sprites::TextSprite* info = mInfo.get())
                 info->text("GREAT!");
             m_state = STATE::GOOD;
@@ -122,6 +123,7 @@ void GameEnd2::approach() {
             m_time = 0;
             return;
         }
+        engine::log::info("GameEnd2: the duel is lost");
         if (sprites::TextSprite* info = mInfo.get())
             info->text("Aaaaaaah!");
         isAttack = true;
@@ -153,6 +155,7 @@ void GameEnd2::approach() {
                     selectButton = 1;
                 else if (go->name() == "right")
                     selectButton = 2;
+                engine::log::info("GameEnd2: chose " + go->name());
                 hideChoices();
             }
         }

@@ -84,6 +84,7 @@ void GameMain2::Start() {
     Global& global = Global::H();
     EnemyAni* enemy = ema.get();
     if (main && main->isRestart) {
+        engine::log::info("GameMain2: the run goes on from " + app::formatNumber(global.Record, "#0.00m"));
         main->AddMovey(runner::kRestartBonus);
         score = global.Record;
         showDistance();
@@ -91,6 +92,7 @@ void GameMain2::Start() {
             enemy->SetLenth(score - runner::kRestartEnemyBehind);
         hp = global.mHP;
     } else {
+        engine::log::info("GameMain2: a new run");
         if (main)
             main->SetMovey(0);
         if (enemy)
@@ -154,8 +156,8 @@ void GameMain2::Update() {
     if (!touch())
         return;
     if (sprites::Sprite* star = mStar.get()) {
-        if (const engine::Camera* ui = miniCam.get())
-            pickWorld(ui->worldToScreenPoint(star->transform().position()), false);
+        if (const engine::Camera* world = gameCam.get())
+            pickWorld(world->worldToScreenPoint(star->transform().position()), false);
         star->transform().rotate({0, 0, -1}, kStarSpin * gameDelta() * kRadToDeg);
     }
 }
@@ -287,6 +289,7 @@ engine::Routine GameMain2::DrawScore() {
 }
 
 void GameMain2::GameOver() {
+    engine::log::info("GameMain2: the run is over at " + app::formatNumber(score, "#0.00m"));
     isGameRun = false;
     Global& global = Global::H();
     global.Record = score;
