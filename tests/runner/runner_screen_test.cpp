@@ -124,8 +124,9 @@ TEST_F(RunnerScreen, DangerBelowFiftyWithTheFastHeart) {
         w.enemy->SetLenth(g.score - c.gap);
         w.kit().stepSeconds(1.05);
         EXPECT_EQ(g.isDanger, c.danger);
-        if (c.danger)
+        if (c.danger) {
             EXPECT_EQ(w.heart->clip(), 1);
+        }
     }
 }
 
@@ -244,12 +245,15 @@ TEST_F(RunnerScreen, CollectingAnItemAppliesItsEffect) {
             continue;
         EXPECT_EQ(g.isDoll, c.dollAfter);
         EXPECT_EQ(w.runner->mDoll->object().activeSelf(), c.dollAfter);
-        if (c.groundStops)
+        if (c.groundStops) {
             EXPECT_LT(w.land->speed, 60); // from 0, one frame of easing
-        if (c.type == GITEMTYPE::GHOST && !c.dollBefore)
+        }
+        if (c.type == GITEMTYPE::GHOST && !c.dollBefore) {
             EXPECT_LT(g.hp, 1);
-        if (c.type == GITEMTYPE::GHOST && c.dollBefore)
+        }
+        if (c.type == GITEMTYPE::GHOST && c.dollBefore) {
             EXPECT_NEAR(g.hp, hp, 0.05f);
+        }
         EXPECT_GE(w.item->transform().position().z, 2900); // re-spawned ahead
     }
 }
