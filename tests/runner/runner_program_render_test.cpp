@@ -17,15 +17,13 @@ namespace fs = std::filesystem;
 using engine::testkit::TempDir;
 using namespace zel::test;
 
-// Touches on the duel's "down" choice (screen pixel 160, 60 at 320 × 480) twice a second from 30 s, well
-// before the enemy catches a runner who collects nothing, to 55 s; the run quits at 60 s.
-std::string duelScript() {
-    std::ostringstream s;
-    for (int i = 60; i <= 110; ++i)
-        s << i * 0.5 << " touch 160 60\n";
-    s << "60 quit\n";
-    return s.str();
-}
+// Plays a run with no touch until the enemy catches it, picks "down" in the duel, and waits for the run to
+// go on: a lost duel never brings "game2" back, so the wait fails the run (exit code 1).
+const char* const kDuelScript = "0 wait-screen game2 10\n"
+                                "0 wait-screen game2end 120\n"
+                                "0.5 tap down\n"
+                                "0.5 wait-screen game2 15\n"
+                                "1 quit\n";
 
 struct ProgramRun {
     Outcome outcome;
@@ -56,28 +54,29 @@ std::string after(const std::string& log, const std::string& prefix, std::size_t
 
 TEST(RunnerProgram, ACaughtRunPlaysTheDuelAndAWonDuelGoesOnFromTheSameDistance) {
     TempDir dir;
-    int caught = 0;
+    int lost = 0;
     bool wonAndWentOn = false;
     for (int seed = 1; seed <= 12 && !wonAndWentOn; ++seed) {
         SCOPED_TRACE(seed);
-        const ProgramRun r = play(dir, seed, duelScript());
-        ASSERT_EQ(r.outcome.exitCode, 0) << r.outcome.err;
-        ASSERT_NE(r.log.find("GameMain2: a new run"), std::string::npos);
+        const ProgramRun r = play(dir, seed, kDuelScript);
         const std::string record = after(r.log, "GameMain2: the run is over at ");
-        if (record.empty())
-            continue; // this seed's runner outlasted the script
-        ++caught;
+        ASSERT_FALSE(record.empty()) << r.log;
+        ASSERT_NE(r.log.find("screen game2end"), std::string::npos);
+        EXPECT_EQ(after(r.log, "GameEnd2: chose "), "down");
         const std::size_t duel = r.log.find("GameEnd2: the duel is ");
         ASSERT_NE(duel, std::string::npos) << "the enemy never arrived";
-        if (after(r.log, "GameEnd2: the duel is ") != "won")
+        if (after(r.log, "GameEnd2: the duel is ") == "lost") {
+            EXPECT_EQ(r.outcome.exitCode, 1); // "game2" never came back
+            ++lost;
             continue;
-        EXPECT_EQ(after(r.log, "GameEnd2: chose "), "down");
+        }
+        ASSERT_EQ(r.outcome.exitCode, 0) << r.outcome.err;
+        EXPECT_NE(r.log.find("screen game2\n", duel), std::string::npos);
         // The run goes on from the very distance it was caught at.
         EXPECT_EQ(after(r.log, "GameMain2: the run goes on from ", duel), record);
         wonAndWentOn = true;
     }
-    EXPECT_GT(caught, 0);
-    EXPECT_TRUE(wonAndWentOn) << "no seed of twelve won its duel";
+    EXPECT_TRUE(wonAndWentOn) << "no seed of twelve won its duel (" << lost << " lost)";
 }
 
 // The mean brightness (0–255, the sum of r, g and b over 3) of a box of the image, rows from the top.
