@@ -18,6 +18,7 @@
 #include "runner/WorldLayer.h"
 
 #include <cmath>
+#include <variant>
 
 namespace {
 
@@ -39,6 +40,12 @@ void setShown(sprites::TextSprite* text, bool shown) {
 
 void GameEnd2::OnCreate() {
     makeScreen();
+    // A control of the layout may ask for the report by name; a bool argument says whether to show the
+    // leaderboard, none shows it.
+    publish("ScoreReport", [this](const engine::MessageArg& arg) {
+        const bool* isOK = std::get_if<bool>(&arg);
+        ScoreReport(isOK ? *isOK : true);
+    });
     if (Global::H().mHP < 1)
         hideChoices(), setShown(mInfo.get(), false);
 }

@@ -158,4 +158,21 @@ TEST(GameEnd2Duel, TouchAfterTheLossTurnsTheWholeMetresIntoMoney) {
     EXPECT_EQ(d.app.titleLoads, titles + 1); // no nickname popup yet: back to the title
 }
 
+TEST(GameEnd2Duel, ScoreReportByNameLeavesForTheTitleAndSaysTheLeaderboardIsMissing) {
+    struct Case {
+        engine::MessageArg arg;
+        bool asksForBoard;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}, Case{{}, true}}) {
+        Duel d(50);
+        d.app.kit.clearLogs();
+        const int titles = d.app.titleLoads;
+        EXPECT_TRUE(d.end->object().sendMessage("ScoreReport", c.arg));
+        d.app.kit.step();
+        EXPECT_EQ(d.app.titleLoads, titles + 1);
+        EXPECT_EQ(d.app.kit.logged("runner: leaderboard not shown: no game service (zelvaran.board)"),
+                  c.asksForBoard);
+    }
+}
+
 } // namespace

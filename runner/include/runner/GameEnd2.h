@@ -51,7 +51,8 @@ public:
     int selectButton = -1;                                 // 0 left, 1 down, 2 right, −1 none
     bool bRepeat = false;                                  // not used
 
-    // Opens the game service's leaderboard "zelvaran.board" when isOK, then loads "title".
+    // Opens the game service's leaderboard "zelvaran.board" when isOK, then loads "title". Published under
+    // its name too, for a control of the layout (a bool argument, or none for true).
     void ScoreReport(bool isOK);
 
 protected:
