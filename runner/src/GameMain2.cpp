@@ -13,13 +13,13 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/skeletal/SkeletonAnimation.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/TextSprite.h"
 #include "runner/AdsSeam.h"
 #include "runner/EnemyAni.h"
 #include "runner/GItem.h"
-#include "runner/HeartPulse.h"
 #include "runner/Land.h"
 #include "runner/RunRules.h"
 #include "runner/WorldLayer.h"
@@ -149,7 +149,7 @@ void GameMain2::Update() {
         world().loadScreen("title");
         return;
     }
-    if (HeartPulse* heart = mHeart.get(); heart && !heart->IsPlaying()) {
+    if (skeletal::SkeletonAnimation* heart = mHeart.get(); heart && !heart->IsPlaying()) {
         heart->Play(isDanger ? 1 : 0);
         play("sound/heartbeat");
     }
@@ -271,14 +271,14 @@ engine::Routine GameMain2::DrawScore() {
                 if (!isDanger) {
                     play("sound/gm01");
                     isDanger = true;
-                    if (HeartPulse* heart = mHeart.get())
+                    if (skeletal::SkeletonAnimation* heart = mHeart.get())
                         heart->Play(1);
                 }
                 break;
             case runner::Gap::Safe:
                 if (isDanger) {
                     isDanger = false;
-                    if (HeartPulse* heart = mHeart.get())
+                    if (skeletal::SkeletonAnimation* heart = mHeart.get())
                         heart->Play(0);
                 }
                 break;

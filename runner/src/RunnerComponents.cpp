@@ -6,6 +6,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
+#include "platform/skeletal/SkeletonAnimation.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/SpriteAnimation.h"
@@ -15,7 +16,6 @@
 #include "runner/GItem.h"
 #include "runner/GameEnd2.h"
 #include "runner/GameMain2.h"
-#include "runner/HeartPulse.h"
 #include "runner/Joystick.h"
 #include "runner/Land.h"
 #include "runner/LandStrip.h"
@@ -66,10 +66,6 @@ void registerComponents(engine::ComponentRegistry& registry) {
                     {"SHOES", GITEMTYPE::SHOES}})
         .field("subid", &GItem::subid);
     registry.add<Joystick>("Joystick").reference("bg", &Joystick::bg).reference("stick", &Joystick::stick);
-    registry.add<HeartPulse>("HeartPulse")
-        .field("calmBeat", &HeartPulse::calmBeat)
-        .field("fastBeat", &HeartPulse::fastBeat)
-        .field("swell", &HeartPulse::swell);
     registry.add<CameraClip>("CameraClip")
         .field("clipName", &CameraClip::clipName)
         .field("length", &CameraClip::length)

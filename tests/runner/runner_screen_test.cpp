@@ -125,7 +125,7 @@ TEST_F(RunnerScreen, DangerBelowFiftyWithTheFastHeart) {
         w.kit().stepSeconds(1.05);
         EXPECT_EQ(g.isDanger, c.danger);
         if (c.danger) {
-            EXPECT_EQ(w.heart->clip(), 1);
+            EXPECT_EQ(w.heart->currentClip(), 1);
         }
     }
 }
@@ -140,7 +140,28 @@ TEST_F(RunnerScreen, LeavingDangerCalmsTheHeart) {
     r.enemy->SetLenth(g.score - 80);
     r.kit().stepSeconds(1.05);
     EXPECT_FALSE(g.isDanger);
-    EXPECT_EQ(r.heart->clip(), 0);
+    EXPECT_EQ(r.heart->currentClip(), 0);
+}
+
+TEST_F(RunnerScreen, HeartBeatsOnAndFasterInDangerEachBeatWithItsSound) {
+    struct Case {
+        float gap;
+        int clip;
+        int beatsIn4s; // calm 1 s a beat, fast 0.4 s
+    };
+    for (const Case c : {Case{200, 0, 4}, Case{20, 1, 10}}) {
+        SCOPED_TRACE(c.gap);
+        support::RunnerWorld w;
+        GameMain2& g = w.build(0, 0);
+        w.kit().step();
+        w.main().TimeScale = 0; // the distance stays where the case puts it
+        w.enemy->SetLenth(g.score - c.gap);
+        w.kit().stepSeconds(1.1);
+        w.kit().clearLogs();
+        w.kit().stepSeconds(4);
+        EXPECT_EQ(w.heart->currentClip(), c.clip);
+        EXPECT_NEAR(double(w.kit().loggedCount("no audio clip sound/heartbeat")), c.beatsIn4s, 1);
+    }
 }
 
 TEST_F(RunnerScreen, APopupHoldsMetersDistanceAndItemsButNotTheGroundOrTheCheck) {

@@ -1,9 +1,8 @@
-// The runner's smaller world objects: the enemy's meter and top speed, the stick's knob, the heart's beat.
+// The runner's smaller world objects: the enemy's meter and top speed, the stick's knob.
 #include "platform/engine/Transform.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/TextSprite.h"
 #include "runner/EnemyAni.h"
-#include "runner/HeartPulse.h"
 #include "runner/Joystick.h"
 #include "support/MainDataFixture.h"
 
@@ -78,27 +77,6 @@ TEST_F(WorldObjects, StickKnobStopsAtThirtyTwoAndReturnsWhenLetGo) {
     EXPECT_NEAR(knob.transform().localPosition().x, 0, 0.05f);
     EXPECT_NEAR(knob.transform().localPosition().y, 0, 0.05f);
     EXPECT_FLOAT_EQ(knob.transform().localPosition().z, -1);
-}
-
-TEST_F(WorldObjects, HeartBeatsFastOrCalmAndSwellsWhileBeating) {
-    engine::Object& o = world().createObject("heart");
-    HeartPulse& heart = o.addComponent<HeartPulse>();
-    app.kit.step();
-    struct Case {
-        int clip;
-        float beat;
-    };
-    for (const Case c : {Case{0, heart.calmBeat}, Case{1, heart.fastBeat}, Case{7, heart.calmBeat}}) {
-        SCOPED_TRACE(c.clip);
-        heart.Play(c.clip);
-        EXPECT_TRUE(heart.IsPlaying());
-        app.kit.step(4);
-        EXPECT_GT(o.transform().localScale().x, 1.01f);
-        const int frames = app.kit.stepSeconds(c.beat);
-        EXPECT_FALSE(heart.IsPlaying());
-        EXPECT_NEAR(frames / 60.0, c.beat, 0.1);
-        EXPECT_FLOAT_EQ(o.transform().localScale().x, 1);
-    }
 }
 
 } // namespace

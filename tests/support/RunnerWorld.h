@@ -11,13 +11,14 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
+#include "platform/skeletal/SkeletonAnimation.h"
+#include "platform/skeletal/SkeletonData.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/TextSprite.h"
 #include "runner/EnemyAni.h"
 #include "runner/GItem.h"
 #include "runner/GameMain2.h"
-#include "runner/HeartPulse.h"
 #include "runner/Land.h"
 #include "support/MainDataFixture.h"
 
@@ -95,11 +96,28 @@ public:
         runner->uihp = &w.createObject("uihp").addComponent<sprites::BorderedSprite>();
         runner->uimp = &w.createObject("uimp").addComponent<sprites::BorderedSprite>();
         runner->mDoll = &w.createObject("mDoll").addComponent<sprites::Sprite>();
-        heart = &w.createObject("heart").addComponent<HeartPulse>();
+        heart = &w.createObject("heart").addComponent<skeletal::SkeletonAnimation>();
+        heart->skeleton(&heartSkeleton());
         runner->mHeart = heart;
         runner->hp = hp;
         runner->mp = mp;
         return *runner;
+    }
+
+    // A heart of one bone with the runner's two one-beat clips: 0 calm (1 s), 1 fast (0.4 s).
+    skeletal::SkeletonData& heartSkeleton() {
+        auto& s = world().createAsset<skeletal::SkeletonData>();
+        s.bones.push_back({"root", -1, {}});
+        s.parents.push_back(-1);
+        for (const auto& [name, seconds] : {std::pair{"calm", 1.0f}, std::pair{"fast", 0.4f}}) {
+            skeletal::ClipData clip;
+            clip.name = name;
+            clip.duration = seconds;
+            clip.timelines.push_back(
+                {0, skeletal::Channel::Scale, {{0, {1, 1}}, {seconds / 2, {1.2f, 1.2f}}}});
+            s.clips.push_back(clip);
+        }
+        return s;
     }
 
     // The screen point the world camera sees a world point at.
@@ -117,7 +135,7 @@ public:
     EnemyAni* enemy = nullptr;
     GItem* item = nullptr;
     GameMain2* runner = nullptr;
-    HeartPulse* heart = nullptr;
+    skeletal::SkeletonAnimation* heart = nullptr;
 };
 
 } // namespace support

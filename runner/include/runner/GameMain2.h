@@ -5,8 +5,8 @@
 // keeps the previous screen's aspect and the application object that screen made; only when opened on its
 // own does it make that object (from "MainDataFile", with the design aspect). The
 // meters drain by game time; the check runs on real time, so it goes on under a popup. References are
-// wired by the screen document; a missing one leaves out the steps that need it. The heart is driven
-// through HeartPulse's Play/IsPlaying.
+// wired by the screen document; a missing one leaves out the steps that need it. The heart is a
+// bone-animated skeleton whose clips are one beat each: the runner plays the next whenever one ends.
 #pragma once
 
 #include "app/Scene.h"
@@ -18,13 +18,15 @@ namespace engine {
 class Object;
 class Texture2D;
 } // namespace engine
+namespace skeletal {
+class SkeletonAnimation;
+}
 namespace sprites {
 class BorderedSprite;
 class Sprite;
 class TextSprite;
 } // namespace sprites
 class EnemyAni;
-class HeartPulse;
 class Land;
 
 class GameMain2 : public Scene {
@@ -59,14 +61,14 @@ public:
     engine::Ref<sprites::BorderedSprite> uihp, uimp; // the meters' bars, as wide as the meters
     engine::Ref<EnemyAni> ema;
     bool isDoll = false;
-    engine::Ref<sprites::Sprite> mDoll; // doll indicator
-    engine::Ref<HeartPulse> mHeart;     // clip 0 calm, clip 1 danger
-    engine::Ref<sprites::Sprite> mStar; // the touch marker
-    float mStarTime = 0;                // 1 whenever the marker moves; nothing reads it
-    float mStarRot = 0;                 // not used by the rules
-    bool isDanger = false;              // the enemy is within 50 m
-    bool isGameRun = true;              // until the run ends
-    bool bRepeat = false;               // a touch is held
+    engine::Ref<sprites::Sprite> mDoll;              // doll indicator
+    engine::Ref<skeletal::SkeletonAnimation> mHeart; // the heart: clip 0 calm, clip 1 danger
+    engine::Ref<sprites::Sprite> mStar;              // the touch marker
+    float mStarTime = 0;                             // 1 whenever the marker moves; nothing reads it
+    float mStarRot = 0;                              // not used by the rules
+    bool isDanger = false;                           // the enemy is within 50 m
+    bool isGameRun = true;                           // until the run ends
+    bool bRepeat = false;                            // a touch is held
 
     // Ends the run: the distance and the run meter go to Global, then "game2end".
     void GameOver();

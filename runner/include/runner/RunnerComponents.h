@@ -1,5 +1,5 @@
 // RunnerComponents.h — the runner's components for documents: Land, LandStrip, EnemyAni, GItem, Joystick,
-// HeartPulse, CameraClip, GameMain2 and GameEnd2, with their authored fields and references.
+// CameraClip, GameMain2 and GameEnd2, with their authored fields and references.
 #pragma once
 
 namespace engine {
