@@ -1,6 +1,7 @@
 // runner_bench — what one frame of the runner screen "game2" costs: its documents as the program builds
-// them, the run held steady (the run meter topped up, the enemy kept 100 m behind) with the touch held on
-// the ground so the light follows it and items are picked each frame.
+// them, the run held steady (the run meter topped up, the enemy kept 100 m behind, skulls turned into run
+// items before they can end it) with the touch held on the ground so the light follows it and items are
+// picked each frame (held:1) or without a touch (held:0).
 //   runnerLogic  the world's step alone: the game's rules and the 2D framework, no drawing (the phone-class
 //                budget is 2 ms of CPU per frame for this part)
 //   runnerFrame  the step with the cameras drawing offscreen, as the program does
@@ -16,6 +17,7 @@
 #include "platform/engine/testkit/AllocationCounter.h"
 #include "programs/zelvaran/Content.h"
 #include "runner/EnemyAni.h"
+#include "runner/GItem.h"
 #include "runner/GameMain2.h"
 
 #include <benchmark/benchmark.h>
@@ -44,15 +46,21 @@ public:
     }
     ~RunnerScreen() { engine::log::setCapture(false); }
 
-    // Holds the run where it is and the touch down on the ground ahead.
-    void steady() {
+    // Holds the run where it is, and with `touch` the touch down on the ground ahead.
+    void steady(bool touch) {
         GameMain2* g = GameMain2::H();
         if (!g)
             return;
         g->hp = 70;
         if (EnemyAni* enemy = g->ema.get())
             enemy->SetLenth(g->score - 100);
+        world.forEachObjectOfType<GItem>([](GItem& item) {
+            if (item.type == GITEMTYPE::SKULL)
+                item.type = GITEMTYPE::HP;
+        });
         engine::Input& input = world.input();
+        if (!touch)
+            return;
         input.setPointer({world.screenSize().x * 0.6f, world.screenSize().y * 0.45f});
         if (!input.button(0))
             input.pressButton(0);
@@ -83,7 +91,7 @@ void measure(benchmark::State& state, RunnerScreen& screen, const std::function<
 void runnerLogic(benchmark::State& state) {
     RunnerScreen screen({320, 480});
     measure(state, screen, [&] {
-        screen.steady();
+        screen.steady(state.range(0) != 0);
         screen.world.step(kFrameSeconds);
     });
 }
@@ -97,7 +105,7 @@ void runnerFrame(benchmark::State& state) {
     RunnerScreen screen(size);
     screen.world.setRenderHook([&](engine::World& w) { renderer.render(w, size); });
     measure(state, screen, [&] {
-        screen.steady();
+        screen.steady(state.range(0) != 0);
         screen.world.step(kFrameSeconds);
         // One pixel read waits for the rasteriser, as a real swap waits at vsync.
         benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
@@ -107,7 +115,19 @@ void runnerFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(runnerLogic)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(runnerFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(runnerLogic)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(runnerFrame)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

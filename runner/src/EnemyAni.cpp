@@ -11,6 +11,7 @@
 #include "platform/sprites/SpriteAnimation.h"
 #include "platform/sprites/TextSprite.h"
 #include "runner/RunRules.h"
+#include "runner/ShowText.h"
 
 void EnemyAni::Start() {
     anm = object().getComponent<sprites::SpriteAnimation>();
@@ -45,7 +46,7 @@ void EnemyAni::Update() {
 float EnemyAni::SetMeter(float mlen) {
     const float gap = mlen - length;
     if (sprites::TextSprite* m = meter.get())
-        m->text(app::formatNumber(gap, "#0.00m"));
+        runner::showText(*m, app::formatNumber(gap, "#0.00m"), shown_);
     maxspeed = runner::enemyTopSpeed(length);
     return gap;
 }

@@ -22,6 +22,7 @@
 #include "runner/GItem.h"
 #include "runner/Land.h"
 #include "runner/RunRules.h"
+#include "runner/ShowText.h"
 #include "runner/WorldLayer.h"
 
 #include <cmath>
@@ -106,7 +107,7 @@ void GameMain2::Start() {
 
 void GameMain2::showDistance() {
     if (sprites::TextSprite* t = next.get())
-        t->text(app::formatNumber(score, "#.00m"));
+        runner::showText(*t, app::formatNumber(score, "#.00m"), shown_);
 }
 
 void GameMain2::Update() {
@@ -115,7 +116,7 @@ void GameMain2::Update() {
         m_time = 0;
         m_state = STATE::RUN;
         if (sprites::TextSprite* t = next.get())
-            t->text(app::formatNumber(m_count, "#0.0m"));
+            runner::showText(*t, app::formatNumber(m_count, "#0.0m"), shown_);
         break;
     case STATE::TITLE:
         if (m_time < 99)
@@ -145,7 +146,7 @@ void GameMain2::Update() {
         break;
     }
 
-    if (Global::isBackKey()) {
+    if (world().input().keyDown(engine::Key::Escape)) {
         world().loadScreen("title");
         return;
     }
@@ -156,8 +157,14 @@ void GameMain2::Update() {
     if (!touch())
         return;
     if (sprites::Sprite* star = mStar.get()) {
-        if (const engine::Camera* world = gameCam.get())
-            pickWorld(world->worldToScreenPoint(star->transform().position()), false);
+        // Only a point the world camera shows can find an item: one off the screen (or behind the
+        // camera) would pick what passes unseen below the view.
+        if (const engine::Camera* view = gameCam.get()) {
+            const engine::Vec3 p = view->worldToScreenPoint(star->transform().position());
+            const engine::Rect r = view->pixelRect();
+            if (p.z > 0 && p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height)
+                pickWorld({p.x, p.y}, false);
+        }
         star->transform().rotate({0, 0, -1}, kStarSpin * gameDelta() * kRadToDeg);
     }
 }

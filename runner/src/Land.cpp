@@ -9,6 +9,7 @@
 #include "platform/engine/World.h"
 #include "platform/sprites/TextSprite.h"
 #include "runner/RunRules.h"
+#include "runner/ShowText.h"
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ void Land::SetSpeed(float s) {
     if (tenths == shownTenths_)
         return;
     shownTenths_ = tenths;
-    label->text(app::formatNumber(float(tenths) / 10, "#00.0m/s"));
+    runner::showText(*label, app::formatNumber(float(tenths) / 10, "#00.0m/s"), shown_);
 }
 
 void Land::Run() {

@@ -28,7 +28,7 @@ struct MeasureScratch {
 } // namespace
 
 void TextSprite::text(std::u16string_view value) {
-    text_ = std::u16string(value);
+    text_.assign(value.data(), value.size()); // keeps the capacity: a label rewritten often stops allocating
     if (qz2D::qzISpriteFont* s = textSprite())
         s->text(text_);
 }

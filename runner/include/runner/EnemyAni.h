@@ -44,4 +44,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    std::u16string shown_; // the meter's text, kept so showing it allocates nothing
 };

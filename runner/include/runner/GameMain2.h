@@ -14,6 +14,8 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Types.h"
 
+#include <string>
+
 namespace engine {
 class Object;
 class Texture2D;
@@ -96,4 +98,6 @@ private:
     void pickWorld(engine::Vec2 screen, bool steer);
     void fourButtonGuess(engine::Object& button);
     void showDistance();
+
+    std::u16string shown_; // the distance label's text, kept so showing it allocates nothing
 };

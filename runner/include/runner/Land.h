@@ -11,6 +11,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
 
+#include <string>
+
 namespace engine {
 class Object;
 }
@@ -39,4 +41,5 @@ protected:
 
 private:
     int shownTenths_ = -1; // the speed label's value in tenths of m/s; -1 before the first
+    std::u16string shown_; // its text, kept so showing it allocates nothing
 };
