@@ -72,16 +72,25 @@ public:
     std::string failure;
 };
 
-void measure(benchmark::State& state, RunnerScreen& screen, const std::function<void()>& frame) {
+// Runs the warm frames, then the measured ones; `frame` is what is counted, `wait` (the frame's wait for
+// the GPU) is not.
+void measure(benchmark::State& state, RunnerScreen& screen, const std::function<void()>& frame,
+             const std::function<void()>& wait = {}) {
     if (!screen.failure.empty()) {
         state.SkipWithError(screen.failure.c_str());
         return;
     }
-    for (int i = 0; i < kWarmFrames; ++i)
+    for (int i = 0; i < kWarmFrames; ++i) {
         frame();
+        if (wait)
+            wait();
+    }
     long allocations = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         allocations += engine::testkit::allocationsDuring(frame);
+        if (wait)
+            wait();
+    }
     state.counters["frames"] = double(state.iterations());
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
     if (!GameMain2::H())
@@ -104,13 +113,17 @@ void runnerFrame(benchmark::State& state) {
     const engine::Vec2 size = offscreen->window->drawableSize();
     RunnerScreen screen(size);
     screen.world.setRenderHook([&](engine::World& w) { renderer.render(w, size); });
-    measure(state, screen, [&] {
-        screen.steady(state.range(0) != 0);
-        screen.world.step(kFrameSeconds);
-        // One pixel read waits for the rasteriser, as a real swap waits at vsync.
-        benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
-        offscreen->window->swap();
-    });
+    measure(
+        state, screen,
+        [&] {
+            screen.steady(state.range(0) != 0);
+            screen.world.step(kFrameSeconds);
+        },
+        [&] {
+            // One pixel read waits for the rasteriser, as a real swap waits at vsync.
+            benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
+            offscreen->window->swap();
+        });
 }
 
 } // namespace
