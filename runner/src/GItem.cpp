@@ -65,6 +65,22 @@ void GItem::show() {
             a->setFrame(subid, "an_gitems");
 }
 
+void GItem::burst(const engine::Camera* ui) {
+    // The burst is drawn by the interface over the item's place on screen: its sizes are pixels, which in
+    // the world would shrink to dots with the distance.
+    const engine::Camera* view = gameCam.get();
+    engine::Vec3 at = transform().position();
+    int layer = object().layer();
+    if (view && ui) {
+        engine::Vec3 screen = view->worldToScreenPoint(at);
+        screen.z = ui->nearClipPlane + 10;
+        at = ui->screenToWorldPoint(screen);
+        layer = ui->object().layer();
+    }
+    if (engine::Object* fx = world().instantiate("fx/menu_fx", at))
+        runner::putOnLayer(*fx, layer);
+}
+
 void GItem::Del() {
     const engine::Vec3 place = runner::respawnPlace(world().random());
     rz = place.z;
@@ -73,8 +89,7 @@ void GItem::Del() {
 }
 
 void GItem::Eat(GameMain2& pm) {
-    if (engine::Object* fx = world().instantiate("fx/menu_fx", transform().position()))
-        runner::putOnLayer(*fx, object().layer());
+    burst(pm.miniCam.get());
     runner::RunMeters meters{pm.hp, pm.mp, pm.isDoll};
     const GITEMTYPE eaten = type;
     const runner::ItemOutcome out = runner::eatItem(eaten, subid, meters, world().random());

@@ -279,9 +279,13 @@ TEST_F(RunnerScreen, CollectingAnItemAppliesItsEffect) {
     }
 }
 
-TEST_F(RunnerScreen, CollectedHpAddsItsMoney) {
+TEST_F(RunnerScreen, CollectedHpAddsItsMoneyAndBurstsOverTheItemOnTheInterface) {
+    r.world().registerTemplate("fx/menu_fx",
+                               [](engine::World& w) -> engine::Object& { return w.createObject("menu_fx"); });
     GameMain2& g = r.build(50, 50);
+    r.miniCam->object().setLayer(5);
     r.kit().step();
+    const engine::Vec3 seen = r.gameCam->worldToScreenPoint(r.item->transform().position());
     const int money = r.main().GetMoney();
     r.item->type = GITEMTYPE::HP;
     r.item->subid = 5;
@@ -289,6 +293,13 @@ TEST_F(RunnerScreen, CollectedHpAddsItsMoney) {
     r.item->Eat(g);
     EXPECT_EQ(r.main().GetMoney(), money + 30);
     EXPECT_NEAR(g.hp, hp + 8, 1e-4f);
+    const engine::Object* fx = r.world().find("menu_fx");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->layer(), 5); // the interface camera's
+    const engine::Vec3 shown = r.miniCam->worldToScreenPoint(fx->transform().position());
+    EXPECT_NEAR(shown.x, seen.x, 0.5f);
+    EXPECT_NEAR(shown.y, seen.y, 0.5f);
+    EXPECT_GT(shown.z, r.miniCam->nearClipPlane);
 }
 
 TEST_F(RunnerScreen, TouchThatHitsNothingHoldsNothing) {

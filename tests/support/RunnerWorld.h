@@ -36,7 +36,8 @@ public:
             world().registerScreen(name, [this, name](engine::World&) { ++loads[name]; });
         world().setScreenSize(320, 480);
         app.start();
-        app.kit.step(); // the application object's first screen ("title") comes and goes
+        app.kit.step();                // the application object's first screen ("title") comes and goes
+        app.main->SetAspect(320, 480); // as the title screen leaves it
     }
 
     engine::World& world() { return app.world(); }

@@ -39,8 +39,8 @@ public:
     void Set();
     // Re-spawns ahead: depth 3000–3599, x −200–199, then Set().
     void Del();
-    // Collects the item for the runner pm: the effect burst, the kind's effect, money and sound, re-spawn;
-    // a skull ends the run.
+    // Collects the item for the runner pm: the effect burst over the item on screen, the kind's effect,
+    // money and sound, re-spawn; a skull ends the run.
     void Eat(GameMain2& pm);
 
 protected:
@@ -50,4 +50,7 @@ protected:
 private:
     // Shows the current kind: its frame, or the skull.
     void show();
+    // The effect burst "fx/menu_fx" where the item is seen, drawn by the interface camera `ui` (in the
+    // world when there is none).
+    void burst(const engine::Camera* ui);
 };
