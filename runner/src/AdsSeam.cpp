@@ -1,24 +1,35 @@
 // AdsSeam.cpp — the runner's calls to advertising and the game service.
 #include "runner/AdsSeam.h"
 
+#include "app/ADVManager.h"
 #include "platform/engine/Log.h"
-
-#include <string>
+#include "platform/services/GameService.h"
 
 namespace runner {
 
+namespace {
+
+ADVManager* advertising() {
+    ADVManager* adv = ADVManager::H();
+    if (!adv)
+        engine::log::info("runner: no advertising object");
+    return adv;
+}
+
+} // namespace
+
 void loadInterstitial() {
-    engine::log::info("runner: interstitial load skipped: no advertising object");
+    if (ADVManager* adv = advertising())
+        adv->RequestInterstitialAd();
 }
 
 bool showInterstitialIfLoaded() {
-    engine::log::info("runner: interstitial not shown: no advertising object");
-    return false;
+    ADVManager* adv = advertising();
+    return adv && adv->isLoadedInterstitial();
 }
 
-bool showLeaderboard(std::string_view id) {
-    engine::log::info("runner: leaderboard not shown: no game service (" + std::string(id) + ")");
-    return false;
+void showLeaderboard(engine::World& world, std::string_view id) {
+    services::gameService(world).showLeaderboard(world, id);
 }
 
 } // namespace runner

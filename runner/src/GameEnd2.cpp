@@ -189,6 +189,6 @@ void GameEnd2::lost() {
 
 void GameEnd2::ScoreReport(bool isOK) {
     if (isOK)
-        runner::showLeaderboard("zelvaran.board");
+        runner::showLeaderboard(world(), "zelvaran.board");
     world().loadScreen("title");
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
+#include "platform/services/GameService.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/SpriteAnimation.h"
 #include "platform/sprites/TextSprite.h"
@@ -158,20 +159,24 @@ TEST(GameEnd2Duel, TouchAfterTheLossTurnsTheWholeMetresIntoMoney) {
     EXPECT_EQ(d.app.titleLoads, titles + 1); // no nickname popup yet: back to the title
 }
 
-TEST(GameEnd2Duel, ScoreReportByNameLeavesForTheTitleAndSaysTheLeaderboardIsMissing) {
+TEST(GameEnd2Duel, ScoreReportByNameOpensTheBoardWhenAskedAndLeavesForTheTitle) {
     struct Case {
         engine::MessageArg arg;
-        bool asksForBoard;
+        bool opensBoard;
     };
     for (const Case& c : {Case{true, true}, Case{false, false}, Case{{}, true}}) {
         Duel d(50);
-        d.app.kit.clearLogs();
         const int titles = d.app.titleLoads;
         EXPECT_TRUE(d.end->object().sendMessage("ScoreReport", c.arg));
         d.app.kit.step();
         EXPECT_EQ(d.app.titleLoads, titles + 1);
-        EXPECT_EQ(d.app.kit.logged("runner: leaderboard not shown: no game service (zelvaran.board)"),
-                  c.asksForBoard);
+        const engine::Object* board = d.w().find(services::LeaderboardOverlay::kObjectName);
+        ASSERT_EQ(board != nullptr, c.opensBoard);
+        if (board) {
+            const auto* overlay = board->getComponent<services::LeaderboardOverlay>();
+            ASSERT_NE(overlay, nullptr);
+            EXPECT_EQ(overlay->boardId(), "zelvaran.board");
+        }
     }
 }
 

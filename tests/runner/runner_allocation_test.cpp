@@ -14,6 +14,9 @@ TEST(RunnerAllocations, WarmRunFramesAllocateNothing) {
     // The run's sounds, as silent clips: a missing one would log a warning per beat.
     for (const char* sound : {"sound/heartbeat", "sound/gm01", "sound/gm03", "sound/ok"})
         r.world().addResource(sound, std::make_unique<engine::AudioClip>(sound, 0.2f));
+    // The advertising object's own retries (an interstitial asked for every few seconds) are not the run's.
+    if (engine::Object* adv = r.world().find("ADV"))
+        r.world().destroyImmediate(*adv);
     GameMain2& g = r.build(100, 100);
     r.kit().stepSeconds(3); // every label drawn at its longest so far, every item re-spawned once
     g.score = 1000;         // the distance label at its widest for the rest of the test ("1000.00m")

@@ -1,17 +1,19 @@
 // AdsSeam.h — where the runner screens reach the advertising object and the game service: loading and
-// showing the interstitial, and opening the service's leaderboard. Until those objects exist in the game,
-// each call is a logged no-op that reports nothing as done: "runner: interstitial load skipped: no
-// advertising object", "runner: interstitial not shown: no advertising object", "runner: leaderboard not
-// shown: no game service".
+// showing the interstitial, and opening the service's leaderboard. Without the advertising object (a world
+// that never made it) the interstitial calls do nothing and say so in one line.
 #pragma once
 
 #include <string_view>
 
+namespace engine {
+class World;
+}
+
 namespace runner {
-// Asks the advertising object to load an interstitial.
+// Asks the advertising object to load an interstitial ("runner: no advertising object" without one).
 void loadInterstitial();
 // Shows the interstitial when one is loaded; false when none was shown.
 bool showInterstitialIfLoaded();
-// Opens the game service's leaderboard `id`; false when it could not be opened.
-bool showLeaderboard(std::string_view id);
+// Opens the world's game service's leaderboard `id`.
+void showLeaderboard(engine::World& world, std::string_view id);
 } // namespace runner
