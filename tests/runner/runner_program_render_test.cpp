@@ -79,6 +79,20 @@ TEST(RunnerProgram, ACaughtRunPlaysTheDuelAndAWonDuelGoesOnFromTheSameDistance) 
     EXPECT_TRUE(wonAndWentOn) << "no seed of twelve won its duel (" << lost << " lost)";
 }
 
+TEST(RunnerProgram, TheTitlesPlayButtonStartsANewRun) {
+    TempDir dir;
+    const fs::path scriptFile = dir / "title.txt";
+    std::ofstream(scriptFile) << "0 wait-screen title 10\n1 tap menu1\n1 wait-screen game2 5\n1 quit\n";
+    const fs::path logFile = dir / "title-log.txt";
+    const Outcome out =
+        runZelvaran(dir, {"--data-dir", (dir / "data").string(), "--size", "320x480", "--fixed-dt", "0.05",
+                          "--seed", "1", "--script", scriptFile.string(), "--log", logFile.string()});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    const std::string log = readFile(logFile);
+    EXPECT_NE(log.find("screen game2\n"), std::string::npos);
+    EXPECT_NE(log.find("GameMain2: a new run"), std::string::npos);
+}
+
 // The mean brightness (0–255, the sum of r, g and b over 3) of a box of the image, rows from the top.
 double brightness(const engine::Image& image, int x0, int y0, int x1, int y1) {
     double sum = 0;

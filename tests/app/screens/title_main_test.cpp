@@ -30,8 +30,9 @@ struct Title {
     std::vector<std::string> opened; // addresses the device was asked to open
 
     explicit Title(std::string language = "English",
-                   std::initializer_list<const char*> standIns = {"menu", "help", "game2"})
-        : shell(standIns) {
+                   std::initializer_list<const char*> standIns = {"menu", "help", "game2"},
+                   std::initializer_list<const char*> leftOut = {})
+        : shell(standIns, leftOut) {
         world().device().setLanguageOverride(std::move(language));
         world().device().setUrlOpener([this](const std::string& url) {
             opened.push_back(url);
@@ -155,7 +156,7 @@ TEST(TitleMainTest, EscapeQuitsAndAMissingScreenIsNotLeftFor) {
         EXPECT_FALSE(t.world().running());
     }
     {
-        Title t("English", {"menu", "help"}); // no runner screen yet
+        Title t("English", {"menu", "help"}, {"game2"}); // no runner screen
         t.tapOn("menu1");
         EXPECT_FALSE(t.covered());
         EXPECT_TRUE(t.shell.kit.loggedProblem("no screen game2"));
