@@ -41,8 +41,14 @@ public:
         zelvaran::registerContentComponents(registry);
         std::string error;
         documents = std::make_unique<engine::DocumentLibrary>(world, registry);
-        if (!documents->addFolder(ZEL_ASSETS_DIR, error) || !world.loadScreenNow("game2"))
-            failure = error.empty() ? "no screen game2" : error;
+        // As the program starts: the title makes the application object, then the run begins.
+        if (!documents->addFolder(ZEL_ASSETS_DIR, error) || !world.loadScreenNow("title")) {
+            failure = error.empty() ? "no screen title" : error;
+            return;
+        }
+        world.step(kFrameSeconds);
+        if (!world.loadScreenNow("game2"))
+            failure = "no screen game2";
     }
     ~RunnerScreen() { engine::log::setCapture(false); }
 
