@@ -1,14 +1,16 @@
 // The states showcase as the program reads it: the source documents checked with the program's registry
-// and built over the build's assets, headless; the machine driven by taps on its retained-UI buttons, with
+// and built over the build's assets, headless; the machine driven by taps on its framework buttons, with
 // and without the debug overlay.
+#include "framework/render/qzSpriteColorController.h"
+#include "framework/ui/qzUIButton.h"
+#include "framework/ui/qzUIMng.h"
+#include "framework/ui/qzUIPanel.h"
 #include "framework/util/qzDebugHelper.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/DocumentLibrary.h"
 #include "platform/engine/Gui.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/UiButton.h"
-#include "platform/engine/UiCanvas.h"
-#include "platform/engine/UiElement.h"
 #include "platform/engine/World.h"
 #include "platform/engine/testkit/TestKit.h"
 #include "programs/zelvaran/Content.h"
@@ -49,12 +51,18 @@ struct StatesScreen : ::testing::Test {
                 out += (out.empty() ? "" : "+") + std::string(p->object().name());
         return out;
     }
-    void tap(engine::UiButton& button) {
-        showcase->canvas->layout(); // nothing draws here, so nothing has placed the elements yet
-        const engine::Rect r = button.object().getComponent<engine::UiElement>()->screenRect();
-        ASSERT_GT(r.width, 0);
-        t.tap({r.x + r.width / 2, r.y + r.height / 2});
+    void tap(qz2D::qzUIButton& button) {
+        engine::Object* camera = world.find("Camera");
+        ASSERT_NE(camera, nullptr);
+        const engine::Vec3 at =
+            camera->getComponent<engine::Camera>()->worldToScreenPoint(button.transform().position());
+        t.tap({at.x, at.y});
     }
+    // The alpha the panel's fade effect gives its sprites now, as a fraction of their own.
+    static float alpha(qz2D::qzUIPanel& panel) {
+        return panel.object().getComponent<qz2D::qzSpriteColorController>()->color().a;
+    }
+    bool inputOn() { return qz2D::qzUIMng::inst(world)->enabled(); }
     // Runs frames until `path` is the active path; false after `seconds` without it.
     bool waitFor(std::string_view path, double seconds = 5) {
         for (double waited = 0; waited < seconds; waited += t.frameSeconds()) {
@@ -90,12 +98,19 @@ TEST_F(StatesScreen, TheSplashTimesOutToTheMenuAndButtonsSwitchPanels) {
     ASSERT_TRUE(waitFor("-> menu"));
     t.step();
     EXPECT_EQ(shown(), "splash+menu") << "the panels cross-fade";
-    EXPECT_LT(showcase->menu->alpha(), 1);
-    EXPECT_FALSE(showcase->toSettings->enabled()) << "no input while panels change";
+    EXPECT_GT(alpha(*showcase->menu), 0);
+    EXPECT_LT(alpha(*showcase->menu), 1);
+    EXPECT_GT(alpha(*showcase->splash), 0);
+    EXPECT_LT(alpha(*showcase->splash), 1);
+    EXPECT_FALSE(inputOn()) << "no input while panels change";
+    tap(*showcase->toSettings);
     ASSERT_TRUE(waitFor("menu > idle", 1));
     EXPECT_EQ(shown(), "menu");
-    EXPECT_EQ(showcase->menu->alpha(), 1);
-    EXPECT_TRUE(showcase->toSettings->enabled());
+    EXPECT_EQ(alpha(*showcase->menu), 1);
+    EXPECT_TRUE(inputOn());
+    t.stepSeconds(0.1);
+    EXPECT_TRUE(showcase->activePath().starts_with("menu > "))
+        << showcase->activePath() << ": the tap during the fade is taken later";
 
     tap(*showcase->toSettings);
     EXPECT_EQ(showcase->activePath(), "-> settings");

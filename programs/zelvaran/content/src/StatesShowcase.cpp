@@ -1,18 +1,17 @@
-// StatesShowcase.cpp — the state machine showcase's machine and its retained-UI panels.
+// StatesShowcase.cpp — the state machine showcase's machine over the framework's panels.
 #include "programs/zelvaran/StatesShowcase.h"
 
-#include "framework/text/qzBitmapFont.h"
-#include "framework/text/qzUiTextRenderer.h"
+#include "framework/render/qzSpriteBase.h"
+#include "framework/render/qzSpriteColorController.h"
+#include "framework/ui/qzUIButton.h"
+#include "framework/ui/qzUIPanel.h"
 #include "framework/util/qzDebugHelper.h"
 #include "fsm/Machine.h"
 #include "fsm/Transition.h"
+#include "fsm/UIState.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/UiButton.h"
-#include "platform/engine/UiCanvas.h"
-#include "platform/engine/UiPanel.h"
-#include "platform/engine/UiText.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
@@ -22,86 +21,11 @@ namespace zelvaran {
 namespace {
 // Where the machine's tree is drawn with the overlay on: the lower right corner, GUI units.
 constexpr float kTreeWidth = 180, kTreeHeight = 170, kTreeMargin = 6;
-constexpr float kDesignWidth = 320, kDesignHeight = 480;
+
+qz2D::qzSpriteBase* hintSprite(engine::Object* hint) {
+    return hint ? hint->getComponent<qz2D::qzSpriteBase>() : nullptr;
+}
 } // namespace
-
-// ---------------------------------------------------------------- PanelFade
-
-void PanelFade::OnCreate() {
-    parts_.clear();
-    for (engine::UiPanel* p : object().getComponentsInChildren<engine::UiPanel>(true))
-        parts_.push_back({p, nullptr, p->color.a});
-    for (engine::UiText* t : object().getComponentsInChildren<engine::UiText>(true))
-        parts_.push_back({nullptr, t, t->color.a});
-}
-
-std::string_view PanelFade::panelName() const {
-    return object().name();
-}
-
-void PanelFade::show(bool shown, float alpha) {
-    alpha_ = alpha;
-    for (Part& p : parts_) {
-        if (engine::UiPanel* panel = p.panel.get())
-            panel->color.a = p.alpha * alpha;
-        if (engine::UiText* text = p.text.get())
-            text->color.a = p.alpha * alpha;
-    }
-    if (object().activeSelf() != shown)
-        object().setActive(shown);
-}
-
-void PanelFade::Enter() {
-    show(true, 1);
-}
-void PanelFade::Exit() {
-    show(false, 1);
-}
-void PanelFade::StartFadeIn() {
-    show(true, 0);
-}
-void PanelFade::FadeIn(float ratio) {
-    show(true, std::min(ratio, 1.0f));
-}
-void PanelFade::FinishFadeIn() {
-    show(true, 1);
-}
-void PanelFade::StartFadeOut() {
-    show(true, 1);
-}
-void PanelFade::FadeOut(float ratio) {
-    show(true, 1 - std::min(ratio, 1.0f));
-}
-void PanelFade::FinishFadeOut() {
-    show(false, 1);
-}
-
-// ---------------------------------------------------------------- StatesShowcase
-
-StatesShowcase::OwnedRenderer::OwnedRenderer() = default;
-StatesShowcase::OwnedRenderer::OwnedRenderer(const OwnedRenderer&) {}
-StatesShowcase::OwnedRenderer::~OwnedRenderer() = default;
-
-void StatesShowcase::OnCreate() {
-    if (engine::UiCanvas* c = canvas.get(); c && !c->textRenderer) {
-        text_.renderer = std::make_unique<qz2D::qzUiTextRenderer>();
-        text_.renderer->defaultFont().bitmapFont(font.get());
-        c->textRenderer = text_.renderer.get();
-    }
-    // The buttons only raise events; the machine's conditions take them.
-    auto raise = [this](engine::Ref<engine::UiButton>& button, std::int32_t id) {
-        if (engine::UiButton* b = button.get())
-            b->onClick.add([this, id](engine::Object&) { events_.post({id}); });
-    };
-    raise(toSettings, kOpenSettings);
-    raise(toMenu, kBack);
-    raise(again, kSplash);
-}
-
-void StatesShowcase::OnDestroy() {
-    if (engine::UiCanvas* c = canvas.get(); c && text_.renderer && c->textRenderer == text_.renderer.get())
-        c->textRenderer = nullptr;
-}
 
 void StatesShowcase::setHintAlpha(float alpha) {
     engine::Object* h = hint.get();
@@ -109,14 +33,11 @@ void StatesShowcase::setHintAlpha(float alpha) {
         return;
     if (h->activeSelf() != (alpha > 0))
         h->setActive(alpha > 0);
-    if (engine::UiText* t = h->getComponent<engine::UiText>())
-        t->color.a = alpha;
-}
-
-void StatesShowcase::setInputEnabled(bool enabled) {
-    for (engine::Ref<engine::UiButton>* b : {&toSettings, &toMenu, &again})
-        if (engine::UiButton* button = b->get())
-            button->setEnabled(enabled);
+    if (qz2D::qzSpriteBase* text = hintSprite(h)) {
+        engine::Color c = text->color();
+        c.a = hintAlpha_ * std::clamp(alpha, 0.0f, 1.0f);
+        text->color(c);
+    }
 }
 
 void StatesShowcase::watch(fsm::State& s) {
@@ -130,7 +51,6 @@ void StatesShowcase::watch(fsm::State& s) {
 void StatesShowcase::build() {
     Init();
     fsm::Machine& m = *stateMachine;
-    m.uiInput = this;
     fsm::UIState& splashState = m.createState<fsm::UIState>(*splash, &m);
     fsm::UIState& menuState = m.createState<fsm::UIState>(*menu, &m);
     fsm::UIState& settingsState = m.createState<fsm::UIState>(*settings, &m);
@@ -162,9 +82,34 @@ void StatesShowcase::Start() {
         engine::log::error("states: the splash, menu and settings panels are needed", &object());
         return;
     }
+    // The buttons only raise events; the machine's conditions take them.
+    auto raise = [this](engine::Ref<qz2D::qzUIButton>& button, std::int32_t id) {
+        if (qz2D::qzUIButton* b = button.get())
+            b->AddEventListener("onClick",
+                                qz2D::qzUIEventFunc([this, id](qz2D::qzUIEvent&) { events_.post({id}); }));
+    };
+    raise(toSettings, kOpenSettings);
+    raise(toMenu, kBack);
+    raise(again, kSplash);
+    if (qz2D::qzSpriteBase* text = hintSprite(hint.get()))
+        hintAlpha_ = text->color().a;
+
+    // Each panel's colours are its sprites' as authored, the hint's aside (it fades on its own); a fade in
+    // ends at them exactly.
+    for (qz2D::qzUIPanel* p : {splash.get(), menu.get(), settings.get()}) {
+        auto* colors = p->object().getComponent<qz2D::qzSpriteColorController>();
+        if (!colors)
+            continue;
+        colors->RegisterAllChildren();
+        if (qz2D::qzSpriteBase* text = hintSprite(hint.get()))
+            colors->UnregisterColor(*text);
+        p->AddEventListener("onFinishFadeIn", qz2D::qzUIEventFunc([colors](qz2D::qzUIEvent&) {
+                                colors->color(engine::Color::white());
+                            }));
+    }
     build();
-    for (PanelFade* p : {menu.get(), settings.get()})
-        p->Exit();
+    for (qz2D::qzUIPanel* p : {menu.get(), settings.get()})
+        p->object().setActive(false);
     setHintAlpha(0);
     StartFSM();
     updatePath();
@@ -191,10 +136,6 @@ void StatesShowcase::updatePath() {
 }
 
 void StatesShowcase::Update() {
-    if (engine::UiCanvas* c = canvas.get()) {
-        const engine::Vec2 screen = world().screenSize();
-        c->scaleFactor = std::max(0.01f, std::min(screen.x / kDesignWidth, screen.y / kDesignHeight));
-    }
     Tick();
     updatePath();
     line_ = "states: ";
@@ -213,9 +154,7 @@ void StatesShowcase::OnGui(engine::Gui& gui) {
 }
 
 void registerStatesShowcase(engine::ComponentRegistry& registry) {
-    registry.add<PanelFade>("PanelFade");
     registry.add<StatesShowcase>("StatesShowcase")
-        .reference("canvas", &StatesShowcase::canvas)
         .reference("splash", &StatesShowcase::splash)
         .reference("menu", &StatesShowcase::menu)
         .reference("settings", &StatesShowcase::settings)
@@ -223,7 +162,6 @@ void registerStatesShowcase(engine::ComponentRegistry& registry) {
         .reference("toMenu", &StatesShowcase::toMenu)
         .reference("again", &StatesShowcase::again)
         .reference("hint", &StatesShowcase::hint)
-        .resource("font", &StatesShowcase::font)
         .field("splashSeconds", &StatesShowcase::splashSeconds)
         .field("fadeSeconds", &StatesShowcase::fadeSeconds)
         .field("hintSeconds", &StatesShowcase::hintSeconds);
