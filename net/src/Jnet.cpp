@@ -392,14 +392,25 @@ void Jnet::RcvCB(const std::shared_ptr<StateObject>& state, std::error_code erro
         std::string_view got(reinterpret_cast<const char*>(state->buffer.data()), bytes);
         if (state->lines.feed(got, state->received) > 0)
             engine::log::warning("rcv drop/line over 65536 bytes");
+        bool flooded = false;
         {
             std::lock_guard lock(lock_);
             if (!currentLocked(*socket))
                 return; // released meanwhile: its lines go nowhere
             for (std::string& line : state->received)
-                rcvData.push(std::move(line));
+                if (!line.empty() && !rcvData.push(std::move(line))) {
+                    flooded = true;
+                    break;
+                }
         }
         state->received.clear();
+        if (flooded) {
+            engine::log::warning("rcv flood/more lines waiting than " + std::to_string(kMaxReceivedLines) +
+                                 " or " + std::to_string(kMaxReceivedBytes) + " bytes: disconnect");
+            rcvEvt.OnEvent(this, args(1));
+            release(socket.get());
+            return;
+        }
         readSome(state);
     } catch (const std::exception&) {
         rcvEvt.OnEvent(this, args(1));

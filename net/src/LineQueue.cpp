@@ -2,9 +2,18 @@
 
 namespace net {
 
-void LineQueue::push(std::string line) {
+bool LineQueue::push(std::string line) {
     std::lock_guard lock(mutex_);
+    if (lines_.size() >= maxLines_ || line.size() > maxBytes_ - bytes_)
+        return false;
+    bytes_ += line.size();
     lines_.push_back(std::move(line));
+    return true;
+}
+
+std::size_t LineQueue::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
 }
 
 std::size_t LineQueue::count() const {
@@ -30,6 +39,7 @@ std::optional<std::string> LineQueue::takeOldest() {
         return std::nullopt;
     std::string line = std::move(lines_.front());
     lines_.pop_front();
+    bytes_ -= line.size();
     return line;
 }
 
@@ -37,6 +47,7 @@ bool LineQueue::removeOldest() {
     std::lock_guard lock(mutex_);
     if (lines_.empty())
         return false;
+    bytes_ -= lines_.front().size();
     lines_.pop_front();
     return true;
 }
@@ -49,6 +60,7 @@ std::vector<std::string> LineQueue::lines() const {
 void LineQueue::clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+    bytes_ = 0;
 }
 
 } // namespace net

@@ -2,6 +2,7 @@
 #include "server/Config.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -63,6 +64,44 @@ public:
         return {};
     }
 
+    // A table of game ids, each with a non-empty array of distinct 32-bit ranking types.
+    std::string games(std::string_view key,
+                      std::map<std::string, std::vector<std::int32_t>, std::less<>>& out) const {
+        const toml::node* node = table_.get(key);
+        if (!node) {
+            return {};
+        }
+        const std::string shape =
+            where(key) + " must be a table of game ids, each with an array of ranking types";
+        const toml::table* games = node->as_table();
+        if (!games) {
+            return shape;
+        }
+        std::map<std::string, std::vector<std::int32_t>, std::less<>> read;
+        for (const auto& [gid, types] : *games) {
+            const toml::array* list = types.as_array();
+            if (!list || list->empty() || gid.str().empty()) {
+                return shape;
+            }
+            std::vector<std::int32_t>& tids = read[std::string(gid.str())];
+            for (const toml::node& type : *list) {
+                const std::optional<std::int64_t> tid = type.value<std::int64_t>();
+                if (!type.is_integer() || *tid < std::numeric_limits<std::int32_t>::min() ||
+                    *tid > std::numeric_limits<std::int32_t>::max()) {
+                    return where(key) + "." + std::string(gid.str()) + " must list 32-bit integers";
+                }
+                tids.push_back(static_cast<std::int32_t>(*tid));
+            }
+            std::sort(tids.begin(), tids.end());
+            tids.erase(std::unique(tids.begin(), tids.end()), tids.end());
+        }
+        if (read.empty()) {
+            return shape;
+        }
+        out = std::move(read);
+        return {};
+    }
+
     std::string text(std::string_view key, std::optional<std::string>& out) const {
         const toml::node* node = table_.get(key);
         if (!node) {
@@ -93,12 +132,15 @@ std::string applyNetwork(const TableReader& t, Config& c) {
     std::optional<std::string> bind;
     std::string error = firstError(
         [&] {
-            return t.unknownKey({"bind", "port", "max_frame_bytes", "idle_timeout_seconds", "max_connections",
+            return t.unknownKey({"bind", "port", "max_frame_bytes", "idle_timeout_seconds",
+                                 "frame_timeout_seconds", "max_frames_per_second", "max_connections",
                                  "max_connections_per_address"});
         },
         [&] { return t.text("bind", bind); }, [&] { return t.integer("port", c.port, 0, 65535); },
         [&] { return t.integer("max_frame_bytes", c.maxFrameBytes, kMinFrameLimit, kMaxFrameLimit); },
         [&] { return t.seconds("idle_timeout_seconds", c.idleTimeout); },
+        [&] { return t.seconds("frame_timeout_seconds", c.frameTimeout); },
+        [&] { return t.integer("max_frames_per_second", c.maxFramesPerSecond, 1, 1'000'000); },
         [&] { return t.integer("max_connections", c.maxConnections, 1, 1'000'000); },
         [&] { return t.integer("max_connections_per_address", c.maxConnectionsPerAddress, 1, 1'000'000); });
     if (bind) {
@@ -124,11 +166,14 @@ std::string applyStorage(const TableReader& t, Config& c) {
 }
 
 std::string applyRanking(const TableReader& t, Config& c) {
-    return firstError([&] { return t.unknownKey({"utc_offset_minutes"}); },
-                      [&] {
-                          return t.integer("utc_offset_minutes", c.utcOffsetMinutes, -kMaxOffsetMinutes,
-                                           kMaxOffsetMinutes);
-                      });
+    return firstError(
+        [&] {
+            return t.unknownKey({"utc_offset_minutes", "games"});
+        },
+        [&] {
+            return t.integer("utc_offset_minutes", c.utcOffsetMinutes, -kMaxOffsetMinutes, kMaxOffsetMinutes);
+        },
+        [&] { return t.games("games", c.games); });
 }
 
 std::string applyLog(const TableReader& t, Config& c) {
@@ -178,6 +223,11 @@ bool holdsLineBreakOrAmpersand(std::string_view value) {
 }
 
 } // namespace
+
+bool hasBoards(const Config& config, std::string_view gid, std::int32_t tid) {
+    const auto game = config.games.find(gid);
+    return game != config.games.end() && std::binary_search(game->second.begin(), game->second.end(), tid);
+}
 
 std::optional<std::string> makeNoticeLine(std::string_view cmd, const std::optional<std::string>& txt,
                                           const std::optional<std::string>& url,
@@ -238,8 +288,10 @@ std::string applyToml(std::string_view text, Config& config) {
         {"log", applyLog},         {"notice", applyNotice},
     };
     for (const auto& [key, node] : root) {
+        // Some compilers refuse a lambda that captures a structured binding: capture a copy.
+        const std::string_view name = key.str();
         const auto known = std::find_if(std::begin(kTables), std::end(kTables),
-                                        [&](const auto& table) { return table.first == key.str(); });
+                                        [name](const auto& table) { return table.first == name; });
         if (known == std::end(kTables)) {
             return "config: unknown table " + std::string(key.str());
         }

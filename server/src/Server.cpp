@@ -27,10 +27,23 @@ namespace server {
 using asio::ip::tcp;
 using namespace asio::experimental::awaitable_operators;
 
-// A connection's idle clock, shared by its reader and its watchdog.
+// A connection's deadline, shared by its reader and its watchdog.
 struct Server::Activity {
-    std::chrono::steady_clock::time_point deadline; // closed when nothing arrives by then
+    std::chrono::steady_clock::time_point deadline; // closed when nothing arrives by then, or the frame
+                                                    // begun is not whole by then
     bool busy = false;                              // a request is being handled: not idle
+    bool inFrame = false;                           // the deadline is a frame's
+    asio::steady_timer* timer = nullptr;            // the watchdog's, while it waits
+    bool rearm = false;                             // its wait was cancelled for an earlier deadline
+
+    void moveDeadline(std::chrono::steady_clock::time_point to) {
+        // A later deadline is found when the timer fires; an earlier one must wake it now.
+        if (to < deadline && timer) {
+            rearm = true;
+            timer->cancel();
+        }
+        deadline = to;
+    }
 };
 
 namespace {
@@ -62,10 +75,15 @@ public:
         : server_(server), address_(std::move(address)), id_(server.nextSlot_++) {
         ++server_.open_;
         ++server_.perAddress_[address_];
+        server_.peers_.emplace(id_, Peer{});
     }
     ~Slot() {
         --server_.open_;
-        server_.sockets_.erase(id_);
+        const auto peer = server_.peers_.find(id_);
+        if (peer->second.evicted) {
+            --server_.evicting_;
+        }
+        server_.peers_.erase(peer);
         if (--server_.perAddress_[address_] == 0) {
             server_.perAddress_.erase(address_);
         }
@@ -73,7 +91,12 @@ public:
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
 
-    void attach(tcp::socket& socket) { server_.sockets_[id_] = &socket; }
+    // Its entry; the reference holds as long as the slot.
+    Peer& attach(tcp::socket& socket) {
+        Peer& peer = server_.peers_.at(id_);
+        peer.socket = &socket;
+        return peer;
+    }
     const std::string& address() const { return address_; }
 
 private:
@@ -113,8 +136,10 @@ void Server::stopNow() {
     stopping_ = true;
     std::error_code ignored;
     acceptor_.close(ignored);
-    for (const auto& [id, socket] : sockets_) {
-        socket->close(ignored);
+    for (const auto& [id, peer] : peers_) {
+        if (peer.socket) {
+            peer.socket->close(ignored);
+        }
     }
     writes_.stop();
 }
@@ -139,9 +164,11 @@ asio::awaitable<void> Server::acceptLoop() {
         std::string address = peer.address().to_string();
         const auto held = perAddress_.find(address);
         const std::size_t fromAddress = held == perAddress_.end() ? 0 : held->second;
-        if (open_ >= config_.maxConnections || fromAddress >= config_.maxConnectionsPerAddress) {
-            spdlog::warn("refused a connection from {}: {} open, {} from that address", address, open_,
-                         fromAddress);
+        const bool full = open_ - evicting_ >= config_.maxConnections;
+        if (fromAddress >= config_.maxConnectionsPerAddress || (full && !evictOne())) {
+            log_.write(spdlog::level::warn, "refused",
+                       fmt::format("refused a connection from {}: {} open, {} from that address", address,
+                                   open_, fromAddress));
             socket.close(peerError);
             continue;
         }
@@ -154,9 +181,17 @@ asio::awaitable<void> Server::connection(tcp::socket socket, std::unique_ptr<Slo
     if (stopping_) {
         co_return; // accepted just before stop(), which could not close it yet
     }
-    slot->attach(socket);
+    Peer& peer = slot->attach(socket);
+    if (peer.evicted) {
+        co_return;
+    }
     Activity activity{std::chrono::steady_clock::now() + config_.idleTimeout};
-    co_await (serve(socket, activity, slot->address()) || watchdog(activity, config_.idleTimeout));
+    const auto ended =
+        co_await (serve(socket, activity, peer, slot->address()) || watchdog(activity, config_.idleTimeout));
+    if (ended.index() == 1 && activity.inFrame) {
+        log_.write(spdlog::level::warn, "slow frame",
+                   "closing the connection from " + slot->address() + ": its frame was not whole in time");
+    }
     std::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
@@ -175,26 +210,72 @@ asio::awaitable<void> Server::watchdog(Activity& activity, std::chrono::millisec
             co_return;
         }
         timer.expires_at(activity.deadline);
+        activity.timer = &timer;
         const auto [error] = co_await timer.async_wait(kUseTuple);
-        if (error) {
+        activity.timer = nullptr;
+        const bool ended =
+            (co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none;
+        if (error && (ended || !activity.rearm)) {
             co_return; // cancelled: the connection ended first
         }
+        activity.rearm = false;
     }
 }
 
-asio::awaitable<void> Server::serve(tcp::socket& socket, Activity& activity, const std::string& peer) {
+bool Server::evictOne() {
+    for (auto& [id, peer] : peers_) {
+        if (!peer.evicted && peer.frameBytes == 0) {
+            std::error_code ignored;
+            if (peer.socket) {
+                peer.socket->close(ignored);
+            } // else its coroutine has not run yet and ends as it starts
+            peer.evicted = true;
+            ++evicting_;
+            log_.write(spdlog::level::warn, "evicted",
+                       "at the connection limit: closed the oldest connection without a whole frame");
+            return true;
+        }
+    }
+    return false;
+}
+
+asio::awaitable<void> Server::serve(tcp::socket& socket, Activity& activity, Peer& peer,
+                                    const std::string& address) {
+    using Clock = std::chrono::steady_clock;
     FrameReader reader(config_.maxFrameBytes);
     std::array<char, kReadBytes> bytes;
     std::vector<std::string> lines;
+    Clock::time_point frameStart;  // the first byte of the frame not yet whole
+    Clock::time_point secondStart; // the one-second window frames are counted in
+    std::size_t framesInSecond = 0;
     for (;;) {
         const auto [readError, count] = co_await socket.async_read_some(asio::buffer(bytes), kUseTuple);
         if (readError) {
-            co_return; // closed by the client, or by stop()
+            co_return; // closed by the client, by stop() or to make room
         }
-        activity.deadline = std::chrono::steady_clock::now() + config_.idleTimeout;
+        const Clock::time_point now = Clock::now();
         lines.clear();
         const FrameError frameError = reader.feed(std::string_view(bytes.data(), count), lines);
+        // A frame begun in this read (a first one, or one after frames completed here) starts its clock.
+        if (reader.inFrame() && (!activity.inFrame || !lines.empty())) {
+            frameStart = now;
+        }
+        activity.inFrame = reader.inFrame();
+        activity.moveDeadline(activity.inFrame
+                                  ? std::min(frameStart + config_.frameTimeout, now + config_.idleTimeout)
+                                  : now + config_.idleTimeout);
+        if (now - secondStart >= std::chrono::seconds(1)) {
+            secondStart = now;
+            framesInSecond = 0;
+        }
         for (const std::string& line : lines) {
+            peer.frameBytes += line.size() + kSmallestFrame;
+            if (++framesInSecond > config_.maxFramesPerSecond) {
+                log_.write(spdlog::level::warn, "flood",
+                           fmt::format("closing the connection from {}: more than {} frames in a second",
+                                       address, config_.maxFramesPerSecond));
+                co_return;
+            }
             activity.busy = true;
             const std::string reply = co_await service_.handle(line);
             activity.busy = false;
@@ -207,7 +288,9 @@ asio::awaitable<void> Server::serve(tcp::socket& socket, Activity& activity, con
             }
         }
         if (frameError != FrameError::None) {
-            spdlog::warn("closing the connection from {}: {}", peer, frameErrorText(frameError));
+            log_.write(
+                spdlog::level::warn, "bad frame",
+                fmt::format("closing the connection from {}: {}", address, frameErrorText(frameError)));
             co_return;
         }
     }

@@ -68,6 +68,9 @@ void Service::load(Storage& storage) {
                                 periodKey(Period::Month, now, config_.utcOffsetMinutes),
                                 [&](BoardId id, Entry entry) {
                                     lastSeq = std::max(lastSeq, entry.seq);
+                                    if (!hasBoards(config_, id.gid, id.tid)) {
+                                        return; // stays stored, but no longer served
+                                    }
                                     if (!lastBoard || !(id == lastId)) {
                                         lastBoard = &boards[id];
                                         lastId = std::move(id);
@@ -106,7 +109,8 @@ asio::awaitable<std::string> Service::handle(std::string_view line) {
         co_return rrgp(request);
     }
     if (cmd != "SYN") {
-        spdlog::info("unknown command \"{}\"", forLog(cmd.value_or(std::string())));
+        log_.write(spdlog::level::info, "unknown command",
+                   "unknown command \"" + forLog(cmd.value_or(std::string())) + "\"");
     }
     co_return std::string();
 }
@@ -145,6 +149,10 @@ asio::awaitable<std::string> Service::rrs(const Jstring& request) {
     if (!tid) {
         co_return bad("TID");
     }
+    const std::string gid = readText(request, "GID");
+    if (!hasBoards(config_, gid, *tid)) {
+        co_return errReply("unknown game");
+    }
     const std::int64_t now = advanceClock();
     Entry entry{*uid,
                 *score,
@@ -154,7 +162,6 @@ asio::awaitable<std::string> Service::rrs(const Jstring& request) {
                 readText(request, "NATION"),
                 readText(request, "CMT")};
     SaveRunJob job;
-    const std::string gid = readText(request, "GID");
     for (const Period period : kPeriods) {
         BoardId board{gid, *tid, period, periodKey(period, now, config_.utcOffsetMinutes)};
         // Only boards where the run is a new best are written: scores only rise, so a run that does not
@@ -198,9 +205,12 @@ std::string Service::rrgp(const Jstring& request) {
     if (!uid) {
         return bad("UID");
     }
+    std::string gid = readText(request, "GID");
+    if (!hasBoards(config_, gid, *tid)) {
+        return errReply("unknown game");
+    }
     const std::int64_t now = advanceClock();
-    const BoardId id{readText(request, "GID"), *tid, *period,
-                     periodKey(*period, now, config_.utcOffsetMinutes)};
+    const BoardId id{std::move(gid), *tid, *period, periodKey(*period, now, config_.utcOffsetMinutes)};
     const Board* board = rankings_.find(id);
     const std::size_t rows = std::min<std::size_t>(std::size_t(*wanted), kMaxPageRows);
     const std::vector<const Entry*> page =

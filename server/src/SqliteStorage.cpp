@@ -7,9 +7,11 @@
 
 #include "Sqlite.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace server {
 
@@ -101,8 +103,19 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::filesystem::path& 
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
     }
+    // The journal files go beside the database: a folder that cannot take them fails every write later,
+    // as an unexplained I/O error.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+        throw StorageError("cannot use the database " + file.string() + ": its folder " + folder.string() +
+                           " is read-only");
+    }
     sqlite::Connection connection = sqlite::openFile(file);
     sqlite3* db = connection.get();
+    // SQLite opens a file it may not write read-only without a word.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        throw StorageError("cannot use the database " + file.string() + ": the file is read-only");
+    }
     // Exclusive: one server per file. FULL: a commit is on disk before the reply that reports it.
     sqlite::exec(db, "PRAGMA locking_mode = EXCLUSIVE", "cannot lock the database");
     {

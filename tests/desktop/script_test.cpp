@@ -99,6 +99,11 @@ TEST(Script, RefusesBadLinesNamingNumberAndText) {
         {"1 touch 5 6 7", 1, "1 touch 5 6 7"},
         {"1 down x 6", 1, "1 down x 6"},
         {"1 up 5 nan", 1, "1 up 5 nan"},
+        {"0 touch 1e60 24", 1, "0 touch 1e60 24"}, // no float holds it
+        {"0 down 3e9 1", 1, "0 down 3e9 1"},       // no int holds it
+        {"0 up -1 5", 1, "0 up -1 5"},
+        {"0 touch 5 -0.5", 1, "0 touch 5 -0.5"},
+        {"0 touch 5 65537", 1, "0 touch 5 65537"},
         {"1 key", 1, "1 key"},
         {"1 key Hyper", 1, "1 key Hyper"},
         {"1 key A B", 1, "1 key A B"},
@@ -261,6 +266,37 @@ TEST(ScriptPlayer, TouchPressesInItsFrameAndReleasesInTheNext) {
     EXPECT_TRUE(seen[2].up);
     EXPECT_FALSE(seen[2].held);
     EXPECT_FALSE(seen[3].up);
+}
+
+TEST(ScriptPlayer, APointOutsideTheWindowFailsTheRunInsteadOfPressing) {
+    struct Case {
+        const char* script;
+        const char* problem; // empty: it presses
+    };
+    const Case cases[] = {
+        {"0 touch 321 10", "the point 321 10 lies outside the 320 x 480 window"},
+        {"0 down 10 480.5", "the point 10 480.5 lies outside the 320 x 480 window"},
+        {"0 touch 65536 65536", "the point 65536 65536 lies outside the 320 x 480 window"},
+        {"0 touch 320 480", ""}, // the far edges are the window's
+        {"0 down 0 0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        desktop::ParsedScript parsed = desktop::parseScript(c.script);
+        ASSERT_EQ(parsed.error, "");
+        engine::World world;
+        world.setScreenSize(320, 480);
+        desktop::ScriptPlayer player(std::move(parsed.events));
+        player.beforeFrame(world, 0.1);
+        const std::string problem = c.problem;
+        EXPECT_EQ(world.input().buttonDown(0), problem.empty());
+        if (problem.empty()) {
+            EXPECT_EQ(player.failure(), "");
+        } else {
+            EXPECT_EQ(player.failure().rfind("script line 1: ", 0), 0u) << player.failure();
+            EXPECT_NE(player.failure().find(problem), std::string::npos) << player.failure();
+        }
+    }
 }
 
 TEST(ScriptPlayer, AnEventOnAFrameEndFiresInThatFrame) {

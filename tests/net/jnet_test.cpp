@@ -147,6 +147,30 @@ TEST_F(Client, OverlongLinesAreDroppedBothWaysAndTheClientCarriesOn) {
     EXPECT_EQ(net.type(), CONNTYPE::CONNECTED);
 }
 
+TEST_F(Client, EmptyLinesAreSkippedAndAServerThatFloodsTheQueueIsDropped) {
+    auto failures = std::make_shared<std::atomic<int>>(0);
+    net.rcvEvt.MyRealEvent.add(
+        [failures](engine::EngineObject*, const NetEventArgs& e) { *failures += e.mState; });
+    connectFirst();
+    server.send(0, std::string(1 << 20, '\n') + "CMD=NOT&TXT=a\n");
+    ASSERT_TRUE(until([&] { return !net.rcvData.empty(); }));
+    EXPECT_EQ(net.rcvData.lines(), Lines{"CMD=NOT&TXT=a"}) << "an empty line carries no message";
+    EXPECT_EQ(net.type(), CONNTYPE::CONNECTED);
+
+    std::string flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += "CMD=NOT&TXT=" + std::to_string(i) + "\n";
+    server.send(0, flood);
+    EXPECT_TRUE(until([&] { return server.peerClosed(0); })) << "the flooding server is dropped";
+    const Lines kept = net.rcvData.lines();
+    EXPECT_EQ(kept.size(), Jnet::kMaxReceivedLines);
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(kept[1], "CMD=NOT&TXT=0") << "what came first stays, in order";
+    EXPECT_TRUE(kit.loggedProblem("rcv flood/"));
+    EXPECT_EQ(net.type(), CONNTYPE::DISCONNECT);
+    EXPECT_EQ(*failures, 1);
+}
+
 TEST_F(Client, ConnectToAnotherServerWhileConnectedKeepsTheConnection) {
     connectFirst();
     const NetConnection* before = net.getSock();

@@ -20,6 +20,8 @@ bind = "0.0.0.0"
 port = 5000
 max_frame_bytes = 300
 idle_timeout_seconds = 2.5
+frame_timeout_seconds = 0.75
+max_frames_per_second = 4
 max_connections = 7
 max_connections_per_address = 3
 [storage]
@@ -27,6 +29,7 @@ db = "data/r.db"
 postgres = "postgresql://u:secret@db/x"
 [ranking]
 utc_offset_minutes = 540
+games = { g1 = [3, 1, 3], "other game" = [-2] }
 [log]
 level = "debug"
 file = "s.log"
@@ -41,11 +44,18 @@ url = "https://example.org/get"
     EXPECT_EQ(c.port, 5000);
     EXPECT_EQ(c.maxFrameBytes, 300u);
     EXPECT_EQ(c.idleTimeout, std::chrono::milliseconds(2500));
+    EXPECT_EQ(c.frameTimeout, std::chrono::milliseconds(750));
+    EXPECT_EQ(c.maxFramesPerSecond, 4u);
     EXPECT_EQ(c.maxConnections, 7u);
     EXPECT_EQ(c.maxConnectionsPerAddress, 3u);
     EXPECT_EQ(c.dbFile, "data/r.db");
     EXPECT_EQ(c.postgresUrl, "postgresql://u:secret@db/x");
     EXPECT_EQ(c.utcOffsetMinutes, 540);
+    const decltype(c.games) games{{"g1", {1, 3}}, {"other game", {-2}}};
+    EXPECT_EQ(c.games, games) << "the file's list replaces the default one";
+    EXPECT_TRUE(hasBoards(c, "g1", 3));
+    EXPECT_FALSE(hasBoards(c, "g1", 2));
+    EXPECT_FALSE(hasBoards(c, "qz_zelvaran", 1));
     EXPECT_EQ(c.logLevel, "debug");
     EXPECT_EQ(c.logFile, "s.log");
     EXPECT_EQ(c.noticeLine, "CMD=XUX&TXT=New version&URL=https://example.org/get\n");
@@ -61,6 +71,9 @@ TEST(Config, TheShippedExampleFileHoldsTheDefaults) {
     EXPECT_EQ(fromFile.postgresUrl, defaults.postgresUrl);
     EXPECT_EQ(fromFile.maxFrameBytes, defaults.maxFrameBytes);
     EXPECT_EQ(fromFile.idleTimeout, defaults.idleTimeout);
+    EXPECT_EQ(fromFile.frameTimeout, defaults.frameTimeout);
+    EXPECT_EQ(fromFile.maxFramesPerSecond, defaults.maxFramesPerSecond);
+    EXPECT_EQ(fromFile.games, defaults.games);
     EXPECT_EQ(fromFile.maxConnections, defaults.maxConnections);
     EXPECT_EQ(fromFile.maxConnectionsPerAddress, defaults.maxConnectionsPerAddress);
     EXPECT_EQ(fromFile.utcOffsetMinutes, defaults.utcOffsetMinutes);
@@ -81,6 +94,13 @@ TEST(Config, RefusesBadFilesNamingTheSetting) {
         {"[network]\nmax_frame_bytes = 6\n", "network.max_frame_bytes"},
         {"[network]\nidle_timeout_seconds = 0\n", "network.idle_timeout_seconds"},
         {"[network]\nmax_connections = 0\n", "network.max_connections"},
+        {"[network]\nframe_timeout_seconds = -1\n", "network.frame_timeout_seconds"},
+        {"[network]\nmax_frames_per_second = 0\n", "network.max_frames_per_second"},
+        {"[ranking]\ngames = [1]\n", "ranking.games"},
+        {"[ranking]\ngames = {}\n", "ranking.games"},
+        {"[ranking]\ngames = { g = [] }\n", "ranking.games"},
+        {"[ranking]\ngames = { g = [\"1\"] }\n", "ranking.games.g"},
+        {"[ranking]\ngames = { g = [2147483648] }\n", "ranking.games.g"},
         {"[ranking]\nutc_offset_minutes = 1000\n", "ranking.utc_offset_minutes"},
         {"[log]\nlevel = \"loud\"\n", "log.level"},
         {"[notice]\ntxt = \"hi\"\n", "notice.cmd"},

@@ -1,17 +1,19 @@
 // The real program as a process: a run whose "CMD=RRS" reply went out survives a SIGKILL right after it,
-// also with many clients committing together; a SIGTERM stops it cleanly; it refuses to start with a bad
-// command line or the PostgreSQL choice, saying why without repeating the URL.
+// also with many clients committing together and on a full disk; a SIGTERM stops it cleanly; it refuses
+// to start with a bad command line or the PostgreSQL choice, saying why without repeating the URL.
 #include "support/ServerProcess.h"
 #include "support/ServerTestKit.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +29,35 @@ std::string readFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     return text.str();
 }
+
+// A small file system of its own (tmpfs) at `where`, unmounted at the end; mounting needs root.
+class SmallFileSystem {
+public:
+    SmallFileSystem(std::filesystem::path where, std::size_t bytes) : where_(std::move(where)) {
+        std::filesystem::create_directories(where_);
+        const std::string options = "size=" + std::to_string(bytes);
+        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (!mounted_) {
+            why_ = std::strerror(errno);
+        }
+    }
+    ~SmallFileSystem() {
+        if (mounted_) {
+            ::umount2(where_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return where_; }
+
+private:
+    std::filesystem::path where_;
+    bool mounted_ = false;
+    std::string why_;
+};
 
 class Process : public ::testing::Test {
 protected:
@@ -115,6 +146,53 @@ TEST_F(Process, EveryRunRepliedToBeforeAKillIsStoredWhenManyCommitTogether) {
         EXPECT_GE(stored, acknowledged[std::size_t(c)]) << "client " << c << ": a replied run was lost";
         EXPECT_LE(stored, kRuns);
     }
+}
+
+TEST_F(Process, AFullDiskRefusesRunsButLosesNoneRepliedToAndRecovers) {
+    SmallFileSystem small(dir.path() / "small", 2 << 20);
+    if (!small.mounted()) {
+        GTEST_SKIP() << "cannot mount a small file system here (" << small.why() << "); run as root to test";
+    }
+    db = small.path() / "ranking.db";
+    auto process = launch();
+    // Most of the room goes to a filler, so the store runs out after a few commits.
+    const std::filesystem::path filler = small.path() / "filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (out.write(block.data(), std::streamsize(block.size())) &&
+               std::filesystem::file_size(filler) < (1800u << 10)) {
+        }
+    }
+    TestClient client(port);
+    const std::int32_t uid = readCid(client.request(cidLine())).value_or(0);
+    ASSERT_GT(uid, 0);
+    int acknowledged = 0;
+    std::string refusal;
+    for (int score = 1; score <= 2000 && refusal.empty(); ++score) {
+        const std::string reply = client.request(rrsLine({uid, "full", score}));
+        if (reply == "CMD=RRS") {
+            acknowledged = score;
+        } else {
+            refusal = reply;
+        }
+    }
+    EXPECT_EQ(refusal, "CMD=ERR&TXT=storage failed") << "the disk never filled up";
+    const std::optional<Page> during = readPage(client.request(rrgpLine({2, 0, 10, uid})));
+    ASSERT_TRUE(during) << "pages are still served";
+    ASSERT_EQ(during->rows.size(), 1u);
+    EXPECT_EQ(during->rows[0].sc, std::to_string(acknowledged)) << "a refused run is not shown";
+
+    std::filesystem::remove(filler);
+    EXPECT_EQ(client.request(rrsLine({uid, "full", acknowledged + 1})), "CMD=RRS")
+        << "room again: runs are kept";
+    process->kill(SIGKILL);
+    process = launch();
+    TestClient reader(port);
+    const std::optional<Page> after = readPage(reader.request(rrgpLine({2, 0, 10, uid})));
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->rows.size(), 1u);
+    EXPECT_EQ(after->rows[0].sc, std::to_string(acknowledged + 1));
 }
 
 TEST_F(Process, SigtermStopsCleanly) {

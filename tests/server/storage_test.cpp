@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace server {
@@ -131,6 +133,65 @@ TEST_F(SqliteStore, RefusesAFileFromANewerServer) {
     } catch (const StorageError& e) {
         EXPECT_NE(std::string(e.what()).find("99"), std::string::npos) << e.what();
     }
+}
+
+// The error of opening `file` as a user that may not write what is not its own: a child process that drops
+// root first (root may write anything), so the test means the same for every user it runs as.
+std::string openErrorWithoutPrivileges(const std::filesystem::path& file) {
+    constexpr uid_t kNobody = 65534;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string message = "opened";
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            message = "cannot drop root";
+        } else {
+            try {
+                SqliteStorage::open(file);
+            } catch (const StorageError& e) {
+                message = e.what();
+            }
+        }
+        const ssize_t written = ::write(pipeFds[1], message.data(), message.size());
+        ::_exit(written == ssize_t(message.size()) ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string message;
+    char bytes[512];
+    for (ssize_t got; (got = ::read(pipeFds[0], bytes, sizeof bytes)) > 0;) {
+        message.append(bytes, std::size_t(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return message;
+}
+
+TEST_F(SqliteStore, AReadOnlyFileOrFolderIsNamedAndCalledSo) {
+    namespace fs = std::filesystem;
+    SqliteStorage::open(file).reset();
+    const fs::path folder = file.parent_path();
+    // First a folder anyone may write and a file no one may.
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string readOnlyFile = openErrorWithoutPrivileges(file);
+    EXPECT_NE(readOnlyFile.find(file.string()), std::string::npos) << readOnlyFile;
+    EXPECT_NE(readOnlyFile.find("the file is read-only"), std::string::npos) << readOnlyFile;
+
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path fresh = folder / "new.db"; // nothing there yet; its folder takes no new file
+    const std::string readOnlyFolder = openErrorWithoutPrivileges(fresh);
+    EXPECT_NE(readOnlyFolder.find(fresh.string()), std::string::npos) << readOnlyFolder;
+    EXPECT_NE(readOnlyFolder.find("its folder " + folder.string() + " is read-only"), std::string::npos)
+        << readOnlyFolder;
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(SqliteStore, OneServerPerFile) {

@@ -6,12 +6,15 @@
 #include "net/NumberFormat.h"
 #include "server/SqliteStorage.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <random>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,6 +39,26 @@ std::int64_t utcMs(int y, unsigned m, unsigned d, int hh, int mm, int ss, int ms
     return duration_cast<milliseconds>(date.time_since_epoch() + hours(hh) + minutes(mm) + seconds(ss) +
                                        milliseconds(ms))
         .count();
+}
+
+namespace {
+constexpr std::size_t kCapturedLines = 100'000;
+}
+
+LogCapture::LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(kCapturedLines)) {
+    spdlog::default_logger()->sinks().push_back(sink_);
+}
+
+LogCapture::~LogCapture() {
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+}
+
+std::size_t LogCapture::count(std::string_view text) const {
+    const std::vector<std::string> lines = sink_->last_formatted();
+    return std::size_t(std::count_if(lines.begin(), lines.end(), [text](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
 }
 
 server::Config testConfig(const std::filesystem::path& dbFile) {

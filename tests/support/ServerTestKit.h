@@ -14,14 +14,20 @@
 
 #include <asio/io_context.hpp>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+namespace spdlog::sinks {
+template <typename Mutex> class ringbuffer_sink;
+}
 
 namespace servertest {
 
@@ -45,6 +51,21 @@ private:
 // Milliseconds since the epoch of a UTC civil time.
 std::int64_t utcMs(int y, unsigned m, unsigned d, int hh = 0, int mm = 0, int ss = 0, int ms = 0);
 
+// Keeps what the default logger writes while it lives (the server logs there). Make it before the server
+// starts and let it end after the server stops: the logger's sinks are changed without a lock.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    // How many of the lines logged so far hold `text`.
+    std::size_t count(std::string_view text) const;
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink<std::mutex>> sink_;
+};
+
 // The defaults, on any free port, with this database file.
 server::Config testConfig(const std::filesystem::path& dbFile);
 
@@ -57,6 +78,8 @@ public:
     RunningServer& operator=(const RunningServer&) = delete;
 
     std::uint16_t port() const { return server_->port(); }
+    // Read it only while no request is on its way: the server's thread owns it.
+    const server::Service& service() const { return server_->service(); }
 
 private:
     asio::io_context io_;

@@ -4,8 +4,11 @@
 // connects when a line waits and it is not connected, and otherwise sends at most one line per frame in a
 // frame of Frame.h. Incoming: the server's bytes are cut into whole lines (LineSplitter.h) and queued in
 // rcvData; the screens read it on the main thread, oldest first, and call Disconnect after the reply they
-// waited for. Both queues keep their contents across Disconnect: a waiting line makes the next frame
-// connect again, and failed attempts are retried every frame without limit while a line waits.
+// waited for. Empty lines carry no message and are skipped. rcvData is bounded (kMaxReceivedLines,
+// kMaxReceivedBytes): a server that sends more than the screens take is dropped with a log line and
+// rcvEvt state 1; the lines already queued stay. Both queues keep their contents across Disconnect: a waiting
+// line makes the next frame connect again, and failed attempts are retried every frame without limit while a
+// line waits.
 //
 // Threads: connect, send and receive complete on the client's socket thread (one io context, started
 // with the first connect, stopped when the client is destroyed). Shared with it are only the two queues
@@ -51,6 +54,9 @@ public:
         std::string host;
         std::int32_t port = kDefaultPort;
     };
+    // Far above what any reply needs: the screens take one line a frame and a request gets a few.
+    static constexpr std::size_t kMaxReceivedLines = 256;
+    static constexpr std::size_t kMaxReceivedBytes = 256 * 1024;
     // A raw send's completion, on the socket thread: the error (none on success) and the bytes sent.
     using SendDone = std::function<void(std::error_code error, std::size_t bytes)>;
 
@@ -62,12 +68,13 @@ public:
     std::string IP = kDefaultHost;      // server host name or IPv4 address (setting)
     std::int32_t PORT = kDefaultPort;   // server port (setting)
     net::LineQueue sendData;            // lines waiting to be framed and sent, each with its line feed
-    net::LineQueue rcvData;             // received lines without their line feed, oldest first
-    std::string msgRc;                  // nothing reads it
-    JEvent sendEvt;                     // a send completed (state 0) or failed (1)
-    JEvent rcvEvt;                      // lines wait (state 0, once per frame) or a receive failed (1)
-    JEvent connEvt;                     // a connect completed (state 0) or failed (1)
-    std::int64_t sendtime = 0;          // nothing reads it
+    net::LineQueue rcvData{kMaxReceivedLines, kMaxReceivedBytes}; // received lines without their line
+                                                                  // feed, oldest first
+    std::string msgRc;                                            // nothing reads it
+    JEvent sendEvt;                                               // a send completed (state 0) or failed (1)
+    JEvent rcvEvt;             // lines wait (state 0, once per frame) or a receive failed (1)
+    JEvent connEvt;            // a connect completed (state 0) or failed (1)
+    std::int64_t sendtime = 0; // nothing reads it
 
     // Sets IP and PORT; takes effect at the next attempt.
     void setServer(std::string host, std::int32_t port);

@@ -2,11 +2,13 @@
 //
 // Every operation takes the queue's own lock, so each call is atomic on its own; a read followed by a
 // remove is two calls (the client's lines are only removed on the main thread, so the oldest line a
-// screen has read stays the oldest until that screen removes it).
+// screen has read stays the oldest until that screen removes it). A queue may be bounded in lines and in
+// bytes (the sum of its lines' sizes): a line that does not fit is refused and the queue stays as it was.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,7 +18,13 @@ namespace net {
 
 class LineQueue {
 public:
-    void push(std::string line); // at the end
+    static constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max();
+
+    explicit LineQueue(std::size_t maxLines = kUnbounded, std::size_t maxBytes = kUnbounded)
+        : maxLines_(maxLines), maxBytes_(maxBytes) {}
+
+    bool push(std::string line); // at the end; false (and dropped) when it does not fit
+    std::size_t bytes() const;   // the sum of the lines' sizes
     std::size_t count() const;
     bool empty() const;
     std::optional<std::string> oldest() const; // a copy; none when empty
@@ -26,8 +34,11 @@ public:
     void clear();
 
 private:
+    const std::size_t maxLines_;
+    const std::size_t maxBytes_;
     mutable std::mutex mutex_;
     std::deque<std::string> lines_; // oldest first
+    std::size_t bytes_ = 0;
 };
 
 } // namespace net

@@ -83,6 +83,14 @@ std::optional<double> parseFinite(std::string_view text) {
     return v;
 }
 
+// Larger than any window, small enough for a float and an int to hold exactly.
+constexpr double kMaxWindowPixels = 65536;
+
+// Whether the pixel point lies in a window of `size` (its far edges included).
+bool insideWindow(double x, double y, Vec2 size) {
+    return x >= 0 && y >= 0 && x <= size.x && y <= size.y;
+}
+
 struct VerbName {
     std::string_view name;
     ScriptVerb verb;
@@ -125,6 +133,8 @@ std::string readArguments(ScriptEvent& event, std::string_view rest) {
         auto y = parseFinite(nextWord(rest));
         if (!x || !y || !rest.empty())
             return "expected two numbers X Y after the verb";
+        if (!insideWindow(*x, *y, {kMaxWindowPixels, kMaxWindowPixels}))
+            return "X Y lie outside any window";
         event.point = {float(*x), float(*y)};
         return {};
     }
@@ -343,6 +353,14 @@ std::vector<std::filesystem::path> ScriptPlayer::beforeFrame(engine::World& worl
 bool ScriptPlayer::fire(engine::World& world, const ScriptEvent& e,
                         std::vector<std::filesystem::path>& screenshots) {
     engine::Input& input = world.input();
+    const bool atPoint =
+        e.verb == ScriptVerb::Touch || e.verb == ScriptVerb::Down || e.verb == ScriptVerb::Up;
+    const Vec2 window = world.screenSize();
+    if (atPoint && !insideWindow(e.point.x, e.point.y, window)) {
+        fail(e, "the point " + shortNumber(e.point.x) + " " + shortNumber(e.point.y) + " lies outside the " +
+                    shortNumber(window.x) + " x " + shortNumber(window.y) + " window");
+        return false;
+    }
     switch (e.verb) {
     case ScriptVerb::Touch:
     case ScriptVerb::Tap: {

@@ -7,10 +7,13 @@
 // lists them with their defaults):
 //
 //   [network]  bind = "127.0.0.1"  port = 47800  max_frame_bytes = 1024  idle_timeout_seconds = 10.0
+//              frame_timeout_seconds = 5.0  max_frames_per_second = 100
 //              max_connections = 512  max_connections_per_address = 32
 //   [storage]  db = "zelvaran-ranking.db"  postgres = ""      (a relative db path is taken from the
 //                                                              working folder)
 //   [ranking]  utc_offset_minutes = 0                         (where days and months begin)
+//              games = { qz_zelvaran = [1, 2, 3] }            (the boards there are: game id and its
+//                                                              ranking types; the list replaces these)
 //   [log]      level = "info"  file = ""
 //   [notice]   cmd = "NOT" | "XUX" | "ADG" | "ERR"  txt = "…"  url = "…" (XUX)  aid = "…" (ADG)
 //
@@ -22,9 +25,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -38,13 +43,20 @@ struct Config {
     std::string postgresUrl;                       // empty: SQLite
     std::size_t maxFrameBytes = 1024;              // whole frame, prefix included
     std::chrono::milliseconds idleTimeout{10'000}; // no byte from the client this long
+    std::chrono::milliseconds frameTimeout{5'000}; // from a frame's first byte to its last
+    std::size_t maxFramesPerSecond = 100;          // one connection's requests within one second
     std::size_t maxConnections = 512;              // open at once, all addresses
     std::size_t maxConnectionsPerAddress = 32;     // open at once from one address
     std::int32_t utcOffsetMinutes = 0;             // east of UTC
-    std::string noticeLine;                        // ready line with its line feed; empty: none
-    std::string logLevel = "info";                 // spdlog level name
-    std::filesystem::path logFile;                 // empty: standard error only
+    // The games that have boards, each with its ranking types ("TID"); requests for others are refused.
+    std::map<std::string, std::vector<std::int32_t>, std::less<>> games{{"qz_zelvaran", {1, 2, 3}}};
+    std::string noticeLine;        // ready line with its line feed; empty: none
+    std::string logLevel = "info"; // spdlog level name
+    std::filesystem::path logFile; // empty: standard error only
 };
+
+// Whether `config` keeps boards for this game and ranking type.
+bool hasBoards(const Config& config, std::string_view gid, std::int32_t tid);
 
 // Applies the settings of a TOML text to `config`; returns an error text, empty when all went in. On an
 // error `config` may be partly changed.

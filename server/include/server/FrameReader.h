@@ -45,6 +45,8 @@ public:
     FrameError feed(std::string_view bytes, std::vector<std::string>& lines);
 
     FrameError error() const { return error_; }
+    // Some bytes of a frame have come but not all of them.
+    bool inFrame() const { return headerHave_ > 0; }
 
 private:
     FrameError fail(FrameError error);

@@ -1,10 +1,14 @@
 // Server.h — the TCP side: listens, limits connections, runs one coroutine per connection.
 //
 // Each connection reads frames (FrameReader.h), hands their lines to the Service in order and writes the
-// replies. A watchdog beside every read closes a connection that sends nothing for the idle time; a frame
-// that breaks the format closes its connection; connections beyond the global or per-address limit are
-// closed as soon as they are accepted. Nothing a client sends ends the server or touches another
-// connection: a failure inside a connection is logged and ends that connection only.
+// replies. A watchdog beside every read closes a connection that sends nothing for the idle time between
+// frames, or whose frame is not whole within the frame time from its first byte (so a client trickling
+// bytes cannot hold a place). A frame that breaks the format closes its connection, and so does sending
+// more frames within one second than the limit. A connection beyond the per-address limit is closed as
+// soon as it is accepted; at the global limit the oldest connection that has not sent one whole frame is
+// closed to make room, and when every open one has, the new one is. Nothing a client sends ends the server
+// or touches another connection otherwise: a failure inside a connection is logged and ends that
+// connection only. Log lines about clients go through a LogLimiter.
 //
 // Threads: everything runs on the given io_context, run by one thread; the writes to the store run on
 // the WriteQueue's thread. stop() may be called from any thread.
@@ -12,6 +16,7 @@
 
 #include "server/Clock.h"
 #include "server/Config.h"
+#include "server/LogLimiter.h"
 #include "server/Service.h"
 #include "server/Storage.h"
 #include "server/WriteQueue.h"
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -51,11 +57,20 @@ public:
 private:
     class Slot;
     struct Activity;
+    // An open connection as the limits see it.
+    struct Peer {
+        asio::ip::tcp::socket* socket = nullptr; // once its coroutine runs
+        std::size_t frameBytes = 0;              // bytes of the whole frames it has sent
+        bool evicted = false;                    // closed to make room, not ended yet
+    };
 
     asio::awaitable<void> acceptLoop();
     asio::awaitable<void> connection(asio::ip::tcp::socket socket, std::unique_ptr<Slot> slot);
-    asio::awaitable<void> serve(asio::ip::tcp::socket& socket, Activity& activity, const std::string& peer);
+    asio::awaitable<void> serve(asio::ip::tcp::socket& socket, Activity& activity, Peer& peer,
+                                const std::string& address);
     static asio::awaitable<void> watchdog(Activity& activity, std::chrono::milliseconds idle);
+    // At the global limit: closes the oldest connection without a whole frame; false when there is none.
+    bool evictOne();
     void stopNow();
 
     asio::io_context& io_;
@@ -67,12 +82,14 @@ private:
     std::uint16_t port_ = 0;
     bool stopping_ = false;
 
-    // Open connections (network thread): how many, the count per address, and the socket of each once
-    // its coroutine runs (what stop() closes).
+    // Open connections (network thread): how many, how many of them are closing to make room, the count
+    // per address, and each by its slot number, oldest first (what stop() and the limits close).
     std::size_t open_ = 0;
+    std::size_t evicting_ = 0;
     std::unordered_map<std::string, std::size_t> perAddress_;
-    std::unordered_map<std::uint64_t, asio::ip::tcp::socket*> sockets_;
+    std::map<std::uint64_t, Peer> peers_;
     std::uint64_t nextSlot_ = 0;
+    LogLimiter log_;
 };
 
 } // namespace server

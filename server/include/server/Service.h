@@ -5,7 +5,10 @@
 //           best; "CMD=RRS" once that is durable, "CMD=ERR&TXT=…" and nothing stored when a value is bad
 //   "RRGP"  a page of a board (GID, TID, DID) from row "STT", at most "MAX" rows (never above 10), and the
 //           requester's rank "MRK"; then the configured notice line, if any
-//   "SYN"   nothing; any other command: nothing, and a log line
+//   "SYN"   nothing; any other command: nothing, and a log line (LogLimiter.h bounds how many)
+//
+// Boards exist only for the configured games and ranking types (Config::games): a run or a page for any
+// other gets "CMD=ERR&TXT=unknown game" and stores nothing, so clients cannot make boards grow.
 //
 // Integer values are decimal 32-bit text; a missing one reads as 0, except the "UID" and "SCORE" a run
 // needs. The boards follow the store: they change only through committed(), which the WriteQueue calls in
@@ -14,6 +17,7 @@
 
 #include "server/Clock.h"
 #include "server/Config.h"
+#include "server/LogLimiter.h"
 #include "server/Rankings.h"
 #include "server/Storage.h"
 #include "server/WriteQueue.h"
@@ -57,6 +61,7 @@ private:
     const Clock& clock_;
     WriteQueue& writes_;
     Rankings rankings_;
+    LogLimiter log_;
     std::int32_t lastUid_ = 0; // highest committed user id
     std::int64_t nextSeq_ = 1; // commit sequence of the next run queued
 };

@@ -17,7 +17,8 @@ class SqliteStorage final : public Storage {
 public:
     static constexpr int kSchemaVersion = 1;
 
-    // Opens or creates the file (and its folder), migrating it to kSchemaVersion. Throws StorageError.
+    // Opens or creates the file (and its folder), migrating it to kSchemaVersion. Throws StorageError,
+    // naming the file; a read-only file or folder says so.
     static std::unique_ptr<SqliteStorage> open(const std::filesystem::path& file);
     ~SqliteStorage() override;
 

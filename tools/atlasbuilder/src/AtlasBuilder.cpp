@@ -187,11 +187,13 @@ std::optional<BuiltAtlas> buildAtlas(const fs::path& folder, const BuildOptions&
             return std::nullopt;
         }
     }
-    for (const auto& [name, unused] : settings->frames)
+    for (const auto& setting : settings->frames) {
+        const std::string& name = setting.first; // a lambda may not capture a structured binding in clang
         if (std::none_of(frames.begin(), frames.end(), [&](const Frame& f) { return f.name == name; })) {
             error = settingsFile.string() + ": frames." + name + ": the folder has no " + name + ".svg";
             return std::nullopt;
         }
+    }
 
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < frames.size(); ++i)

@@ -8,6 +8,14 @@ namespace qz2D::Detail {
 
 // ---- type and layout
 
+namespace {
+// Base and the interface both declare UpdateBufferSize, so a plain call is ambiguous; through the
+// interface it reaches the one final override.
+void recountSlots(qzISprite& sprite) {
+    sprite.UpdateBufferSize();
+}
+} // namespace
+
 template <class Base> void qzTexturedSpriteBase<Base>::useTextureOffset(bool value) {
     setIfChanged(useTextureOffset_, value, this->updateFlags_, qzUpdateFlags::Vertex);
 }
@@ -24,14 +32,14 @@ template <class Base> void qzTexturedSpriteBase<Base>::spriteType(qzSpriteType v
     }
     spriteType_ = value;
     if (hasLiveSlots()) {
-        this->UpdateBufferSize();
+        recountSlots(*this);
         this->updateFlags_ |= qzUpdateFlags::All;
     }
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::tiledSpacing(engine::Vec2 value) {
     if (setIfChanged(tiledSpacing_, value) && hasLiveSlots()) {
-        this->UpdateBufferSize();
+        recountSlots(*this);
         this->updateFlags_ |= qzUpdateFlags::Vertex | qzUpdateFlags::UV;
     }
 }
@@ -41,10 +49,10 @@ template <class Base> void qzTexturedSpriteBase<Base>::borderOnly(bool value) {
         return;
     // A stand-alone sprite recounts whatever its type; a layered one only when sliced.
     if constexpr (kStandalone)
-        this->UpdateBufferSize();
+        recountSlots(*this);
     if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots()) {
         if constexpr (!kStandalone)
-            this->UpdateBufferSize();
+            recountSlots(*this);
         this->updateFlags_ |= qzUpdateFlags::All;
     }
 }
@@ -128,7 +136,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::sizeChanged() {
     // A tiled sprite's tile count follows its size (also when the value was the same: its region may have
     // changed size since).
     if (spriteType_ == qzSpriteType::Tiled && hasLiveSlots()) {
-        this->UpdateBufferSize();
+        recountSlots(*this);
         this->updateFlags_ |= qzUpdateFlags::UV;
     }
 }

@@ -1,0 +1,14 @@
+# Prints, one per line, a shell command that type-checks one translation unit of a compile_commands.json
+# (clang's -fsyntax-only: parsed and checked, no code made). Usage:
+#   cmake -DCOMMANDS=build/clang/compile_commands.json -P cmake/SyntaxCommands.cmake
+file(READ "${COMMANDS}" _json)
+string(JSON _count LENGTH "${_json}")
+math(EXPR _last "${_count} - 1")
+foreach(_i RANGE ${_last})
+    string(JSON _dir GET "${_json}" ${_i} directory)
+    string(JSON _command GET "${_json}" ${_i} command)
+    # The object file and its dependency list are not made: drop what names them.
+    string(REGEX REPLACE " -o [^ ]+" "" _command "${_command}")
+    string(REGEX REPLACE " -MD| -MT [^ ]+| -MF [^ ]+" "" _command "${_command}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "cd ${_dir} && ${_command} -fsyntax-only")
+endforeach()
