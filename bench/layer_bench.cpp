@@ -5,6 +5,7 @@
 //                      the changed arrays to the engine meshes), not the moves themselves.
 //   layer_churn/N      N sprites; every frame 1% of them leave, as many join and as many change depth;
 //                      times those calls and the layer update together.
+//   layer_redepth/N    N sprites that all change depth in one frame: the setters and the next update.
 // No GL: the engine meshes receive exactly what the OpenGL renderer would upload.
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzLayer.h"
@@ -112,6 +113,19 @@ void layer_churn(benchmark::State& state) {
     state.counters["meshes"] = double(scene.layer->liveMeshes().size());
 }
 BENCHMARK(layer_churn)->Arg(1000)->Arg(10000)->Arg(50000)->ArgName("N")->Unit(benchmark::kMicrosecond);
+
+void layer_redepth(benchmark::State& state) {
+    Scene scene(int(state.range(0)));
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t i = 0; i < scene.sprites.size(); ++i)
+            scene.sprites[i]->depth(float((i + std::size_t(frame)) % 16));
+        scene.renderer->UpdateLayers();
+    }
+    state.counters["sprites"] = double(scene.sprites.size());
+}
+BENCHMARK(layer_redepth)->Arg(1000)->Arg(16000)->ArgName("N")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

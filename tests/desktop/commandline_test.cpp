@@ -47,6 +47,7 @@ void expectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.noAds, want.noAds);
     EXPECT_EQ(got.hostSocket, want.hostSocket);
     EXPECT_EQ(got.debugOverlay, want.debugOverlay);
+    EXPECT_EQ(got.traceCalls, want.traceCalls);
 }
 
 struct GoodCase {
@@ -89,6 +90,7 @@ TEST(CommandLine, ReadsEveryOption) {
         {{"--debug-overlay"}, [](Options& o) { o.debugOverlay = true; }},
         {{"--assets-dir", "/tmp/za"}, [](Options& o) { o.assetsDir = "/tmp/za"; }},
         {{"--no-ads"}, [](Options& o) { o.noAds = true; }},
+        {{"--trace-calls"}, [](Options& o) { o.traceCalls = true; }},
         {{"--host-socket", "/run/user/1/zel.sock"},
          [](Options& o) { o.hostSocket = "/run/user/1/zel.sock"; }},
         {{"--script", "in.txt", "--screenshot", "out.png", "--log", "run.log"},

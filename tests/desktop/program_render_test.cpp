@@ -1,5 +1,6 @@
 // The real `zelvaran` binary, run offscreen (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy) on the
 // demo screen, with its data, logs and screenshots in a temporary folder.
+#include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DemoScreen.h"
 #include "platform/desktop/SettingsJson.h"
 #include "platform/engine/Png.h"
@@ -274,6 +275,22 @@ TEST(Program, LogsGoToTheDataFolderUnlessALogFileIsNamed) {
         EXPECT_EQ(fs::exists(inData), !c.named);
         std::vector<std::string> log = lines(readFile(c.named ? dir / "named.log" : inData));
         EXPECT_NE(std::find(log.begin(), log.end(), "info zelvaran: ran 3 frames"), log.end());
+    }
+}
+
+TEST(Program, ThePerCallLinesAreLoggedOnlyWithTraceCalls) {
+    for (bool trace : {false, true}) {
+        SCOPED_TRACE(trace ? "--trace-calls" : "by default");
+        TempDir dir;
+        std::vector<std::string> args{"--frames", "3", "--log", (dir / "run.log").string()};
+        if (trace)
+            args.push_back("--trace-calls");
+        Outcome r = runZelvaran(dir, withBase(dir, args));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> log = lines(readFile(dir / "run.log"));
+        EXPECT_NE(std::find(log.begin(), log.end(), "info zelvaran: ran 3 frames"), log.end());
+        for (std::string_view line : desktop::kCallTraceLines)
+            EXPECT_EQ(std::count(log.begin(), log.end(), "info " + std::string(line)) > 0, trace) << line;
     }
 }
 

@@ -336,5 +336,36 @@ TEST(MeshRenderer, WithoutAFilterTheBoundsAreAnEmptyBoxAtTheObject) {
     EXPECT_TRUE(near(b.extents, Vec3(0)));
 }
 
+TEST(MeshRenderer, FindsTheFilterAsComponentsComeAndGo) {
+    World world;
+    Mesh& first = world.createAsset<Mesh>("first");
+    Mesh& second = world.createAsset<Mesh>("second");
+    Object& o = world.createObject("o");
+    auto& renderer = o.addComponent<MeshRenderer>();
+    EXPECT_EQ(renderer.mesh(), nullptr) << "no filter yet";
+
+    auto& filter = o.addComponent<MeshFilter>();
+    filter.sharedMesh = &first;
+    EXPECT_EQ(renderer.mesh(), &first) << "a filter added after the renderer";
+    filter.sharedMesh = &second;
+    EXPECT_EQ(renderer.mesh(), &second) << "the filter's mesh is read live";
+
+    world.destroy(filter);
+    EXPECT_EQ(renderer.mesh(), nullptr) << "a filter being destroyed is gone at once";
+    world.step(0.1f);
+    auto& again = o.addComponent<MeshFilter>();
+    again.sharedMesh = &first;
+    EXPECT_EQ(renderer.mesh(), &first) << "a new filter after the old one died";
+
+    Object* copy = world.instantiate(o);
+    ASSERT_NE(copy, nullptr);
+    copy->getComponent<MeshFilter>()->sharedMesh = &second;
+    EXPECT_EQ(copy->getComponent<MeshRenderer>()->mesh(), &second) << "a copy reads its own filter";
+    EXPECT_EQ(renderer.mesh(), &first);
+
+    world.destroyImmediate(again);
+    EXPECT_EQ(renderer.mesh(), nullptr);
+}
+
 } // namespace
 } // namespace engine

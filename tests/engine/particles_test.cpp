@@ -286,5 +286,28 @@ TEST(ParticleEffect, AWarmEffectKeepsItsStorage) {
     }
 }
 
+TEST(ParticleEffect, TheWorldListsTheEnabledEffectsInSceneOrder) {
+    World world;
+    Object& a = world.createObject("a");
+    Object& b = world.createObject("b");
+    Object& c = world.createObject("c");
+    auto& fc = c.addComponent<ParticleEffect>(shortBurst());
+    auto& fa = a.addComponent<ParticleEffect>(shortBurst());
+    auto& fb = b.addComponent<ParticleEffect>(shortBurst());
+    auto listed = [&] {
+        auto span = world.particleEffects();
+        return std::vector<ParticleEffect*>(span.begin(), span.end());
+    };
+    EXPECT_EQ(listed(), (std::vector<ParticleEffect*>{&fa, &fb, &fc}));
+    fb.setEnabled(false);
+    a.setActive(false);
+    EXPECT_EQ(listed(), (std::vector<ParticleEffect*>{&fc}));
+    a.setActive(true);
+    fb.setEnabled(true);
+    EXPECT_EQ(listed(), (std::vector<ParticleEffect*>{&fa, &fb, &fc}));
+    world.destroyImmediate(c);
+    EXPECT_EQ(listed(), (std::vector<ParticleEffect*>{&fa, &fb}));
+}
+
 } // namespace
 } // namespace engine

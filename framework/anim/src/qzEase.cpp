@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cmath>
 #include <map>
 
@@ -501,9 +500,8 @@ float qzEase::Punch(float amplitude, float t) {
 }
 
 float qzEase::PingPong(float t, const EaseFunc& ease) {
-    assert(ease && "qzEase::PingPong: the curve is empty (GetEaseFunc answers empty for unknown types)");
     if (!ease)
-        return 0.0f;
+        return 0.0f; // GetEaseFunc answers empty for unknown types
     const float w = std::clamp(t - std::floor(t), 0.0f, 1.0f);
     const float h = 0.5f - std::fabs(w - 0.5f);
     return ease(2.0f * h);

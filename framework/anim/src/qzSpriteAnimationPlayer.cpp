@@ -100,7 +100,7 @@ template <class Sprite> void qzSpriteAnimationPlayer<Sprite>::PlayByFrame(std::s
     const StatePtr state = GetAnimation(name);
     if (!state || !state->clip)
         return;
-    Play(state, (1.0f / state->clip->frameRate_) * float(frame));
+    Play(state, qzSpriteAnimationState::timeOfFrame(frame, state->clip->frameRate_));
 }
 
 template <class Sprite> void qzSpriteAnimationPlayer<Sprite>::PlayDefault() {
@@ -185,7 +185,7 @@ template <class Sprite> void qzSpriteAnimationPlayer<Sprite>::Step(float delta) 
     if (clamping && state->speed > 0 && state->frame >= state->totalFrames) {
         state->frame = state->totalFrames;
         if (state->wrapMode == engine::WrapMode::ClampForever && state->clip)
-            state->time = float(state->frame) / state->clip->frameRate_;
+            state->time = qzSpriteAnimationState::timeOfFrame(state->frame, state->clip->frameRate_);
         else
             ended = true;
     } else if (beforeStart) {
@@ -203,7 +203,7 @@ template <class Sprite> void qzSpriteAnimationPlayer<Sprite>::Step(float delta) 
         lastFrameIndex = state->frame;
     }
     if (ended)
-        Stop(state);
+        Stop(curAnimation); // an end event may have played another clip: that one stops
 }
 
 template <class Sprite> bool qzSpriteAnimationPlayer<Sprite>::IsPlaying(std::string_view name) const {

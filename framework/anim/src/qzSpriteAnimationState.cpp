@@ -38,6 +38,17 @@ qzSpriteAnimationState::qzSpriteAnimationState(std::string stateName, qzSpriteAn
         frameToEventDict = source.GetFrameToEventDict();
 }
 
+float qzSpriteAnimationState::timeOfFrame(int frame, float frameRate) {
+    if (!(frameRate > 0) || frame == 0)
+        return 0.0f;
+    float t = float(frame) / frameRate;
+    const float away = frame > 0 ? INFINITY : -INFINITY;
+    const int want = frame > 0 ? frame : -frame;
+    while (truncatedMagnitude(t * frameRate) < want && std::isfinite(t))
+        t = std::nextafter(t, away);
+    return t;
+}
+
 int qzSpriteAnimationState::GetCurrentIndex() {
     const qzSpriteAnimationClip* c = clip.get();
     if (!c)

@@ -138,8 +138,22 @@ void qzClipping::AfterUpdate() {
     CheckDirty();
 }
 
+void qzClipping::Track(qzSpriteBase& sprite) {
+    if (tracked.size() >= compactTrackedAt) {
+        std::erase_if(tracked, [this](const engine::Ref<engine::Component>& c) {
+            return !c || static_cast<const qzSpriteBase*>(c.get())->clip() != this;
+        });
+        compactTrackedAt = std::max(kMinTrackedCompaction, 2 * tracked.size());
+    }
+    tracked.emplace_back(static_cast<engine::Component*>(&sprite));
+}
+
 void qzClipping::OnDestroy() {
     Remove(object());
+    for (const engine::Ref<engine::Component>& c : tracked)
+        if (auto* sprite = static_cast<qzSpriteBase*>(c.get()); sprite && sprite->clip() == this)
+            sprite->clip(nullptr);
+    tracked.clear();
 }
 
 } // namespace qz2D

@@ -533,21 +533,40 @@ float qzLayer::ParentGlobalDepth(const engine::Object& object) {
 }
 
 void qzLayer::SetDepthDirty(engine::Object& object) {
-    for (std::size_t i = depthDirtyGoList.size(); i-- > 0;) {
-        engine::Object* listed = depthDirtyGoList[i].get();
-        if (!listed) {
-            depthDirtyGoList.erase(depthDirtyGoList.begin() + std::ptrdiff_t(i));
-            continue;
-        }
-        if (object.transform().isChildOf(listed->transform()))
-            return; // already covered
-        if (listed->transform().isChildOf(object.transform()))
-            depthDirtyGoList.erase(depthDirtyGoList.begin() + std::ptrdiff_t(i));
-    }
     depthDirtyGoList.emplace_back(object);
 }
 
+// Keeps, in marking order, the first mark of each object that has no marked ancestor: the subtrees the
+// update walks, each once.
+void qzLayer::RemoveDepthDirtyOverlap() {
+    if (depthDirtyGoList.size() < 2)
+        return;
+    depthDirtyByObject.clear();
+    for (std::size_t i = 0; i < depthDirtyGoList.size(); ++i)
+        if (const engine::Object* o = depthDirtyGoList[i].get())
+            depthDirtyByObject.emplace_back(o, i);
+    std::sort(depthDirtyByObject.begin(), depthDirtyByObject.end());
+    auto firstMark = [&](const engine::Object* o) -> std::size_t {
+        auto it = std::lower_bound(depthDirtyByObject.begin(), depthDirtyByObject.end(),
+                                   std::pair<const engine::Object*, std::size_t>(o, 0));
+        return it != depthDirtyByObject.end() && it->first == o ? it->second : depthDirtyGoList.size();
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < depthDirtyGoList.size(); ++i) {
+        const engine::Object* o = depthDirtyGoList[i].get();
+        if (!o || firstMark(o) != i)
+            continue;
+        bool covered = false;
+        for (const engine::Transform* t = o->transform().parent(); t && !covered; t = t->parent())
+            covered = firstMark(&t->object()) < depthDirtyGoList.size();
+        if (!covered)
+            depthDirtyGoList[kept++] = depthDirtyGoList[i];
+    }
+    depthDirtyGoList.resize(kept);
+}
+
 void qzLayer::UpdateAllSpritesDepth() {
+    RemoveDepthDirtyOverlap();
     for (std::size_t i = 0; i < depthDirtyGoList.size(); ++i)
         if (engine::Object* o = depthDirtyGoList[i].get())
             UpdateSpriteDepthRecursively(*o, ParentGlobalDepth(*o));

@@ -61,6 +61,8 @@ void qzSpriteBase::clip(qzClipping* value) {
     if (clip_.get() == value)
         return;
     clip_ = value;
+    if (value)
+        value->Track(*this);
     UpdateMaterial();
 }
 

@@ -57,9 +57,8 @@ engine::Texture2D* qzFont::texture() const {
 bool qzFont::isValid() const {
     if (!texture())
         return false;
-    if (qzBitmapFont* b = bitmapFont_.get())
-        return !b->charInfos.empty();
-    return dynamicFont_.alive();
+    const qzBitmapFont* b = bitmapFont_.get();
+    return (b && !b->charInfos.empty()) || dynamicFont_.alive();
 }
 
 void qzFont::AddTextureRebuildCallback(RebuildCallback handler) {

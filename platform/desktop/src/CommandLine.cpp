@@ -42,6 +42,7 @@ struct RawOptions {
     bool watch = false;
     bool noAds = false;
     bool debugOverlay = false;
+    bool traceCalls = false;
     std::string settingsDataDir;
 };
 
@@ -96,6 +97,7 @@ std::string validate(const RawOptions& raw, const CLI::App& app, Options& out) {
     out.watch = raw.watch;
     out.noAds = raw.noAds;
     out.debugOverlay = raw.debugOverlay;
+    out.traceCalls = raw.traceCalls;
     struct PathOption {
         const char* name;
         const char* what; // for the message
@@ -222,6 +224,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, const Envi
         ->type_name("PATH");
     app.add_flag("--debug-overlay", raw.debugOverlay,
                  "draw the frame rate, the time scale and the on-screen log over the game");
+    app.add_flag("--trace-calls", raw.traceCalls,
+                 "also log the lines written on every sprite update (\"UpdateBuffers\", \"Apply___\")");
     CLI::App* settings = app.add_subcommand("settings", "print the stored settings as JSON and exit");
     settings->add_option("--data-dir", raw.settingsDataDir, "the data folder to read")->type_name("DIR");
     app.require_subcommand(0, 1);

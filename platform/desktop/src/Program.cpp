@@ -85,7 +85,11 @@ void saveScreenshot(gfx::Renderer& renderer, engine::Vec2 drawable, const std::f
 constexpr int kScriptFailed = 1;
 
 // The log file, in a data folder made now if need be; a log that cannot open warns and the run goes on.
+// The per-call lines stay out of the console and the file unless asked for.
 void openLog(const Options& options) {
+    if (!options.traceCalls)
+        for (std::string_view line : kCallTraceLines)
+            engine::log::mute(line);
     std::filesystem::path file = logFileFor(options);
     std::error_code ignored; // setFile reports a folder that could not be made
     if (file.has_parent_path())

@@ -15,16 +15,22 @@ void MeshRenderer::OnDisable() {
 }
 
 Mesh* MeshRenderer::mesh() const {
-    const MeshFilter* filter = object().getComponent<MeshFilter>();
-    return filter ? filter->sharedMesh.get() : nullptr;
+    const Object& o = object();
+    if (filterStamp_ != o.componentsStamp()) {
+        filter_ = o.getComponent<MeshFilter>();
+        filterStamp_ = o.componentsStamp();
+    }
+    return filter_ ? filter_->sharedMesh.get() : nullptr;
 }
 
 Bounds MeshRenderer::worldBounds() const {
     const Mesh* m = mesh();
-    if (!m)
-        return {transform().position(), Vec3(0)};
+    return m ? worldBounds(*m) : Bounds{transform().position(), Vec3(0)};
+}
+
+Bounds MeshRenderer::worldBounds(const Mesh& mesh) const {
     const Mat4& toWorld = transform().localToWorld();
-    const Bounds& local = m->bounds();
+    const Bounds& local = mesh.bounds();
     Vec3 lo = local.min();
     Vec3 hi = local.max();
     Bounds out{Vec3(toWorld * Vec4(lo, 1)), Vec3(0)};

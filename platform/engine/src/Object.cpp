@@ -4,6 +4,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
+#include <atomic>
+
 namespace engine {
 
 Object::Object(World& world, std::string name)
@@ -29,10 +31,16 @@ void Object::refreshActivity() {
         child->object().refreshActivity();
 }
 
+void Object::componentsChanged() {
+    static std::atomic<std::uint64_t> next{1};
+    componentsStamp_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    componentsChanged();
     world_->attached(c);
 }
 

@@ -43,11 +43,16 @@ void ParticleEffect::clear() {
 }
 
 void ParticleEffect::OnEnable() {
+    world().registerParticleEffect(*this);
     if (awoken_)
         return;
     awoken_ = true;
     if (settings_.playOnAwake)
         play();
+}
+
+void ParticleEffect::OnDisable() {
+    world().unregisterParticleEffect(*this);
 }
 
 void ParticleEffect::emit(int count) {

@@ -6,6 +6,7 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Particles.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UiButton.h"
 #include "platform/engine/UiCanvas.h"
@@ -215,6 +216,7 @@ void World::destroy(Component& c) {
     if (c.isDestroying())
         return;
     c.markDestroying();
+    c.object().componentsChanged();
     pendingDestroyComponents_.emplace_back(c);
 }
 
@@ -233,6 +235,7 @@ void World::tearDown(Component& c) {
         return;
     c.tornDown_ = true;
     c.markDestroying();
+    c.object().componentsChanged();
     if (c.live_) {
         c.live_ = false;
         detail::guarded(c.object(), "OnDisable", [&] { c.OnDisable(); });
@@ -254,6 +257,7 @@ void World::destroyComponentNow(Component& c) {
         std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end())
         o.components_.erase(it);
+    o.componentsChanged();
 }
 
 void World::destroyNow(Object& root) {
@@ -464,6 +468,14 @@ void World::registerCanvas(UiCanvas& canvas) {
 
 void World::unregisterCanvas(UiCanvas& canvas) {
     std::erase(canvases_, &canvas);
+}
+
+void World::registerParticleEffect(ParticleEffect& effect) {
+    enlistInSceneOrder(particleEffects_, effect);
+}
+
+void World::unregisterParticleEffect(ParticleEffect& effect) {
+    std::erase(particleEffects_, &effect);
 }
 
 void World::setSettings(std::unique_ptr<Settings> settings) {

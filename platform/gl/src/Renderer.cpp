@@ -226,8 +226,9 @@ void Renderer::Impl::collectItems(const engine::World& world, std::uint32_t laye
         const engine::Shader* shader = material ? material->shader() : nullptr;
         if (!mesh || !shader || mesh->indexCount() == 0)
             continue;
-        items.push_back({mesh, material, shader, mr->transform().localToWorld(), mr->worldBounds().center,
-                         mr->object().layer(), material->renderQueue(), items.size()});
+        items.push_back({mesh, material, shader, mr->transform().localToWorld(),
+                         mr->worldBounds(*mesh).center, mr->object().layer(), material->renderQueue(),
+                         items.size()});
     }
     std::size_t order = items.size();
     gatherParticles(world, layersSeen, items, order);
@@ -354,21 +355,17 @@ void Renderer::Impl::gatherParticles(const engine::World& world, std::uint32_t l
                                      std::vector<DrawItem>& items, std::size_t& order) {
     // Without a material, particles draw as plain alpha-blended quads in their own colours.
     static const engine::Shader* const plain = engine::findShader("qz2D/Alpha Blended");
-    for (const auto& object : world.objects()) {
-        if (!object->activeInHierarchy() || !((layersSeen >> (object->layer() & 31)) & 1u))
-            continue; // nothing on it is drawn: spare its components the type checks
-        for (const auto& component : object->components()) {
-            const auto* fx = dynamic_cast<const engine::ParticleEffect*>(component.get());
-            if (!fx || !fx->isActiveAndEnabled() || fx->particles().empty())
-                continue;
-            engine::Material* material = fx->material.get();
-            const engine::Shader* shader = material ? material->shader() : plain;
-            if (!shader)
-                continue; // a material without a live shader draws nothing
-            int queue = material ? material->renderQueue() : engine::kRenderQueueTransparent;
-            items.push_back({nullptr, material, shader, Mat4(1.0f), fx->bounds().center, object->layer(),
-                             queue, ++order, 0, fx});
-        }
+    for (const engine::ParticleEffect* fx : world.particleEffects()) {
+        const int layer = fx->object().layer();
+        if (!((layersSeen >> (layer & 31)) & 1u) || fx->particles().empty())
+            continue;
+        engine::Material* material = fx->material.get();
+        const engine::Shader* shader = material ? material->shader() : plain;
+        if (!shader)
+            continue; // a material without a live shader draws nothing
+        int queue = material ? material->renderQueue() : engine::kRenderQueueTransparent;
+        items.push_back(
+            {nullptr, material, shader, Mat4(1.0f), fx->bounds().center, layer, queue, ++order, 0, fx});
     }
 }
 

@@ -306,5 +306,11 @@ TEST(QzEaseCombinators, PingPongRunsTheCurveForwardAndBack) {
         EXPECT_FLOAT_EQ(qzEase::PingPong(c.t, c.ease), c.want) << c.t;
 }
 
+TEST(QzEaseCombinators, PingPongOfAnEmptyCurveIsZeroInEveryBuild) {
+    const qzEase::EaseFunc empty;
+    for (float t : {0.0f, 0.25f, 0.5f, 1.75f})
+        EXPECT_EQ(qzEase::PingPong(t, empty), 0.0f) << t;
+}
+
 } // namespace
 } // namespace qz2D

@@ -115,6 +115,25 @@ TEST_F(StandalonePlaybackTest, StopActsOnTheCurrentStateOnly) {
     EXPECT_FALSE(object.getComponent<engine::MeshRenderer>()->enabled());
 }
 
+TEST_F(StandalonePlaybackTest, TheEndOfClipStopActsOnTheStateAnEndEventLeftCurrent) {
+    Clip burst("burst");
+    burst.frameRate(8);
+    burst.AddFrame(regions[1].get(), 1);
+    burst.AddFrame(regions[2].get(), 1);
+    burst.stopAction = Clip::StopAction::Destroy;
+    burst.AddEmptyEvent(2).methodName = "Next";
+    qz3DSpriteAnimation& p = player(false);
+    p.AddAnimation(burst);
+    object.getComponent<Recorder>()->publish("Next", [&p](const engine::MessageArg&) { p.Play("walk"); });
+    const engine::Ref<engine::Object> alive(&object);
+    p.Play("burst");
+    t.step(4);
+    ASSERT_TRUE(alive) << "the ended clip's Destroy reached the clip its end event played";
+    EXPECT_EQ(p.GetCurrentAnimation()->name, "walk");
+    EXPECT_FALSE(p.IsPlaying()) << "the end of the clip stops the player";
+    EXPECT_TRUE(sprite().enabled()) << "with the current clip's own stop action (DoNothing)";
+}
+
 TEST_F(StandalonePlaybackTest, PlayWithoutANameRestartsTheCurrentStateOrElseTheDefault) {
     qz3DSpriteAnimation& p = player(false); // the default clip's state is current but idle
     p.Play();

@@ -12,6 +12,7 @@
 #include "platform/engine/testkit/TestKit.h"
 #include "support/Recorder.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -279,6 +280,28 @@ TEST_F(PlaybackTest, PlayByFrameStartsThereAndSetFrameOnlyShows) {
     EXPECT_EQ(r.shown(), "r3"); // frame 3 of walk
 }
 
+TEST_F(PlaybackTest, PlayByFrameShowsExactlyTheFrameAskedForAtEveryRate) {
+    Clip& walk = clip("walk", WrapMode::Once, 8);
+    const Rig r = rig({&walk}, nullptr, false);
+    int wrong = 0;
+    for (int rate = 1; rate <= 240; ++rate) {
+        walk.frameRate(float(rate));
+        for (int frame = 0; frame < 8; ++frame) {
+            r.player->PlayByFrame("walk", frame);
+            if (r.shown() != "r" + std::to_string(frame) && ++wrong <= 5)
+                ADD_FAILURE() << "frame " << frame << " at " << rate << " fps shows " << r.shown();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Far frames as well: the time reaches the frame and nothing earlier does.
+    for (float rate : {24.0f, 25.0f, 29.97f, 60.0f, 144.0f})
+        for (int frame : {1, 5, 99, 1000, 123457}) {
+            const float t = qzSpriteAnimationState::timeOfFrame(frame, rate);
+            EXPECT_EQ(int(t * rate), frame) << frame << " at " << rate;
+            EXPECT_LT(int(std::nextafter(t, 0.0f) * rate), frame) << frame << " at " << rate;
+        }
+}
+
 TEST_F(PlaybackTest, IsPlayingNeedsTheEnabledPlayerAndMatchesTheCurrentName) {
     Clip& walk = clip("walk", WrapMode::Loop);
     Clip& jump = clip("jump", WrapMode::Loop);
@@ -438,6 +461,24 @@ TEST_F(PlaybackTest, AHandlerMayDestroyTheAnimatedObject) {
     const engine::Ref<engine::Object> alive(r.object);
     t.step(3);
     EXPECT_FALSE(alive);
+}
+
+TEST_F(PlaybackTest, TheEndOfClipStopActsOnTheStateAnEndEventLeftCurrent) {
+    Clip& burst = clip("burst", WrapMode::Once);
+    burst.stopAction = StopAction::Destroy;
+    event(burst, 4, "Next");
+    Clip& idle = clip("idle", WrapMode::Once);
+    idle.stopAction = StopAction::Hide;
+    const Rig r = rig({&burst, &idle}, nullptr, false);
+    r.recorder->publish("Next", [&r](const engine::MessageArg&) { r.player->Play("idle"); });
+    const engine::Ref<engine::Object> alive(r.object);
+    r.player->Play("burst");
+    t.step(6);
+    ASSERT_TRUE(alive) << "the ended clip's Destroy reached the clip its end event played";
+    ASSERT_TRUE(r.player->GetCurrentAnimation());
+    EXPECT_EQ(r.player->GetCurrentAnimation()->name, "idle");
+    EXPECT_FALSE(r.sprite->enabled()) << "the current clip's own stop action (Hide) runs";
+    EXPECT_FALSE(r.player->IsPlaying());
 }
 
 TEST_F(PlaybackTest, LaterAfterUpdateServicesSeeTheNewFrameInTheSameFrame) {

@@ -304,6 +304,26 @@ TEST_F(LayeredClippingTest, ClippedSpritesOfOneTextureShareAMeshWithTheClipsMate
     EXPECT_EQ(meshMaterialOf(*layer, a), qz2DRenderer::GetMaterial(nullptr, &textureA));
 }
 
+TEST_F(LayeredClippingTest, AClipsDeathUnclipsTheSpritesMovedOutOfItsSubtree) {
+    engine::Object& board = t.world().createObject("board", &layer->object().transform());
+    qzSprite& moved = layered("moved", board, regionA);
+    qzSprite& stays = layered("stays", board, regionA);
+    auto& c = board.addComponent<qzClipping>();
+    t.step();
+    moved.transform().setParent(&layer->object().transform());
+    EXPECT_EQ(moved.clip(), &c) << "a move keeps the clip";
+    t.step();
+
+    t.world().destroyImmediate(c);
+    t.step();
+    for (qzSprite* s : {&moved, &stays}) {
+        SCOPED_TRACE(s->object().name());
+        EXPECT_EQ(s->clip(), nullptr);
+        ASSERT_NE(layer->MeshOf(*s), nullptr) << "the layer still holds the sprite";
+        EXPECT_EQ(meshMaterialOf(*layer, *s), qz2DRenderer::GetMaterial(nullptr, &textureA));
+    }
+}
+
 TEST_F(LayeredClippingTest, ALayeredSpriteRefusesAClipOutsideItsLayer) {
     qzSprite& s = layered("s", layer->object(), regionA);
     qzClipping& outside = clip("outside");

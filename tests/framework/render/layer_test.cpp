@@ -50,6 +50,20 @@ TEST_F(LayerTest, RemovingTheLastJoinedSpriteGivesItsIdBack) {
     EXPECT_TRUE(consistent(*layer));
 }
 
+TEST_F(LayerTest, AnOverLargeTiledSpriteWarnsOnceAndIsCutOnBothAxes) {
+    qzSprite& wall = sprite("wall", 0);
+    wall.spriteType(qzSpriteType::Tiled);
+    wall.height(2000); // 200 rows of 10 × 10 tiles: still small while one tile wide
+    t.clearLogs();
+    wall.width(2000); // 200 × 200 tiles: both axes are cut to 127
+    EXPECT_EQ(t.loggedCount("wall is too big. Consider using a bigger texture."), 1u);
+    EXPECT_FLOAT_EQ(wall.width(), 1270);
+    EXPECT_FLOAT_EQ(wall.height(), 1270);
+    EXPECT_EQ(wall.vertexCount(), 4 * 127 * 127);
+    t.step();
+    EXPECT_TRUE(consistent(*layer));
+}
+
 // ---- splitting and shifting meshes
 
 TEST_F(LayerTest, ASpriteOfAnotherMaterialInsideAMeshSplitsItInThree) {

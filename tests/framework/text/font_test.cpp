@@ -159,6 +159,19 @@ TEST(qzFontTest, ADestroyedBitmapFontReadsAsNone) {
     EXPECT_EQ(f.GetAdvance(u'A'), 0);
 }
 
+TEST_F(DynamicFontTest, ADynamicFontMakesItValidBesideATexturedBitmapFontWithoutGlyphs) {
+    engine::Texture2D texture(8, 8);
+    qzBitmapFont noGlyphs;
+    noGlyphs.texture = &texture;
+    qzFont f;
+    f.bitmapFont(&noGlyphs);
+    EXPECT_FALSE(f.isValid()) << "a texture without glyphs alone";
+    f.dynamicFont(fontA.get());
+    EXPECT_TRUE(f.isValid());
+    f.dynamicFont(nullptr);
+    EXPECT_FALSE(f.isValid());
+}
+
 TEST_F(DynamicFontTest, AnswersFromTheEngineFontMeasuredFromTheTopOfJ) {
     qzFont f;
     f.dynamicFont(fontA.get());

@@ -20,14 +20,20 @@ void tiledCount(qzISprite& sprite, int& vertexCount, int& indexCount) {
     int cols = 1, rows = 1;
     qzSpriteUtility::GetTilingCount(sprite, cols, rows);
     if (4LL * cols * rows > qzISpriteExtends::kMaxSpriteVertexCount) {
-        engine::log::warning(sprite.object().name() + " is too big. Consider using a bigger texture.",
-                             &sprite.object());
+        // The size setters below recount the sprite in a layer: that nested count cuts without a warning.
+        thread_local const qzISprite* cutting = nullptr;
+        if (cutting != &sprite)
+            engine::log::warning(sprite.object().name() + " is too big. Consider using a bigger texture.",
+                                 &sprite.object());
+        const qzISprite* outer = cutting;
+        cutting = &sprite;
         const qzTextureInfo& ti = *sprite.textureInfo(); // more than one tile means a region
         const engine::Vec2 spacing = sprite.tiledSpacing();
         if (cols >= kTiledCutThreshold)
             sprite.width((spacing.x + float(ti.width)) * float(kTiledCutCount));
         if (rows >= kTiledCutThreshold)
             sprite.height((spacing.y + float(ti.height)) * float(kTiledCutCount));
+        cutting = outer;
         qzSpriteUtility::GetTilingCount(sprite, cols, rows);
     }
     // Saturate rather than wrap for sizes the cut above could not bring down.

@@ -163,8 +163,8 @@ public:
     // ---- combinators
     // A decaying shake: amplitude · 2^(−10t) · sin(t · 2π / 0.3); exactly 0 at t = 0 and t = 1.
     static float Punch(float amplitude, float t);
-    // `ease` run forward and back once per unit of t: ease(0) at whole t, ease(1) at half t. `ease` must
-    // not be empty (asserted in debug builds; release builds answer 0).
+    // `ease` run forward and back once per unit of t: ease(0) at whole t, ease(1) at half t; 0 for an empty
+    // `ease`.
     static float PingPong(float t, const EaseFunc& ease);
 };
 

@@ -32,6 +32,9 @@ public:
 
     // The frame info to show now (updating `frame` and `cachedIndex`); −1 for an empty or destroyed clip.
     int GetCurrentIndex();
+    // The earliest time at which GetCurrentIndex counts `frame` whole frames at `frameRate` (frame / rate
+    // rounded in float can land just short of it); 0 for a rate that is not positive.
+    static float timeOfFrame(int frame, float frameRate);
     // Fires the events of every unwrapped frame from `start` to `end` inclusive, wrapped as the mode says:
     // a loop fires the end-of-cycle events (frame totalFrames) before frame 0 of each new cycle; the
     // backward leg of a ping-pong fires in reverse list order; the clamping modes use the frame as it is.

@@ -30,6 +30,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace qz2D {
 
@@ -80,16 +81,23 @@ protected:
     // Clips every sprite already below it (inactive ones included) and writes its rectangle.
     void OnCreate() override;
     void AfterUpdate() override;
-    // Every sprite below it goes back to unclipped materials.
+    // Every sprite it clipped goes back to unclipped materials, also those moved out of its subtree since.
     void OnDestroy() override;
 
 private:
+    friend class qzSpriteBase; // reports each sprite that takes this clip (Track)
+    void Track(qzSpriteBase& sprite);
+
     // Gives every sprite on the object and its descendants (inactive ones included) this clip or none.
     void setClipBelow(engine::Object& object, qzClipping* clip);
 
     MaterialTable materialTable;   // this clip's materials
     engine::Vec2 currentPos{0, 0}; // world x and y when the materials were last updated
     bool dirty = false;            // the rectangle must be written to the materials
+    // Every sprite that took this clip; entries of sprites gone or clipped elsewhere are dropped in bulk.
+    std::vector<engine::Ref<engine::Component>> tracked;
+    std::size_t compactTrackedAt = kMinTrackedCompaction;
+    static constexpr std::size_t kMinTrackedCompaction = 64;
 };
 
 } // namespace qz2D

@@ -96,7 +96,8 @@ public:
     // Places every live mesh, from the last to the first, at world (0, 0, z), raising z by 0.01 after
     // each; answers z after the last.
     float SetWorldBoundsMinZ(float z);
-    // Marks the object's subtree for depth re-sorting at the next update (the list stays free of overlap).
+    // Marks the object's subtree for depth re-sorting at the next update. Constant time: the overlap of
+    // marked subtrees (an object under another marked one, or marked twice) is removed once, at the update.
     void SetDepthDirty(engine::Object& object);
     void UpdateAllSpritesDepth();
     // Gives the sprite slots for new counts, moving it to whichever mesh then fits.
@@ -172,6 +173,10 @@ private:
     bool anyFontTextureRefreshed = false;
     std::vector<engine::Ref<engine::Object>> depthDirtyGoList; // subtrees whose depths must be recomputed
     std::vector<qzLayeredSprite*> movingSprites;               // scratch of the shifts, kept to reuse
+    // Scratch of the overlap removal: each marked object with its first place in depthDirtyGoList, by
+    // address.
+    std::vector<std::pair<const engine::Object*, std::size_t>> depthDirtyByObject;
+    void RemoveDepthDirtyOverlap();
 };
 
 } // namespace qz2D

@@ -2,7 +2,7 @@
 //
 //   zelvaran [--data-dir DIR] [--server HOST:PORT] [--seed N] [--fixed-dt S] [--frames N] [--script FILE]
 //            [--screenshot FILE.png] [--log FILE] [--size WxH] [--language NAME] [--screen NAME] [--watch]
-//            [--assets-dir DIR] [--no-ads] [--host-socket PATH] [--debug-overlay]
+//            [--assets-dir DIR] [--no-ads] [--host-socket PATH] [--debug-overlay] [--trace-calls]
 //   zelvaran settings [--data-dir DIR]
 //
 // Parsing is pure: it reads the arguments and the environment it is handed, touches no file and opens no
@@ -10,6 +10,7 @@
 // is a run-time failure there, not a parse error here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,8 +59,12 @@ struct Options {
     bool noAds = false;               // no ad ever loads, as on a phone without ad fill
     std::filesystem::path hostSocket; // empty: no host socket; else where it listens
     bool debugOverlay = false;        // draw the development overlay (debug builds always do)
+    bool traceCalls = false;          // log kCallTraceLines on the console and in the file too
     std::string helpText;             // the usage text, for Command::Help
 };
+
+// The lines logged on every call of a hot path; the program mutes them unless --trace-calls is given.
+inline constexpr std::array<std::string_view, 2> kCallTraceLines{"UpdateBuffers", "Apply___"};
 
 // What the data folder defaults to without --data-dir: $XDG_DATA_HOME/zelvaran when that is an absolute
 // path, else $HOME/.local/share/zelvaran, else ./zelvaran-data.

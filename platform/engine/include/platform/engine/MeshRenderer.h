@@ -28,15 +28,22 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
-    // The live mesh of the MeshFilter on this object; none without one.
+    // The live mesh of the MeshFilter on this object; none without one. The filter found is kept until the
+    // object's components change, so a frame's lookups cost no type checks.
     Mesh* mesh() const;
     // The mesh's local bounds carried through the object's local-to-world matrix (the box around the eight
     // moved corners); without a mesh, an empty box at the object's position.
     Bounds worldBounds() const;
+    // The same for a mesh already looked up (mesh()).
+    Bounds worldBounds(const Mesh& mesh) const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    mutable const MeshFilter* filter_ = nullptr;
+    mutable std::uint64_t filterStamp_ = 0; // the object's componentsStamp() filter_ was found at; 0 never
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "platform/engine/Message.h"
 #include "platform/engine/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +48,9 @@ public:
     }
 
     std::span<const std::unique_ptr<Component>> components() const { return components_; }
+    // Changes whenever a component is attached or starts being destroyed; unique across all objects, so a
+    // lookup cached with it never matches another object's list.
+    std::uint64_t componentsStamp() const { return componentsStamp_; }
 
     // The first component of type T (or derived from it) on this object, none when absent.
     template <class T> T* getComponent() const {
@@ -124,6 +128,8 @@ private:
     bool keptAcrossScreens_ = false;
     bool prototype_ = false; // part of a template's prototype (World::templateComponent): never live
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsStamp_ = 0;
+    void componentsChanged();
 };
 
 } // namespace engine

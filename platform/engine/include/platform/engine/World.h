@@ -69,6 +69,7 @@ class Camera;
 class Collider;
 class Light;
 class MeshRenderer;
+class ParticleEffect;
 class Settings;
 class UiButton;
 class UiCanvas;
@@ -260,6 +261,8 @@ public:
     std::span<MeshRenderer* const> meshRenderers() const { return meshRenderers_; }
     std::span<Light* const> lights() const { return lights_; }
     std::span<UiCanvas* const> canvases() const { return canvases_; }
+    // Enabled particle effects on active objects, in scene order.
+    std::span<ParticleEffect* const> particleEffects() const { return particleEffects_; }
     void registerCamera(Camera& camera);
     void unregisterCamera(Camera& camera);
     void registerCollider(Collider& collider);
@@ -270,6 +273,8 @@ public:
     void unregisterLight(Light& light);
     void registerCanvas(UiCanvas& canvas);
     void unregisterCanvas(UiCanvas& canvas);
+    void registerParticleEffect(ParticleEffect& effect);
+    void unregisterParticleEffect(ParticleEffect& effect);
 
 private:
     friend class Object;
@@ -366,9 +371,10 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<Collider*> colliders_;
-    std::vector<MeshRenderer*> meshRenderers_; // scene order
-    std::vector<Light*> lights_;               // scene order
-    std::vector<UiCanvas*> canvases_;          // scene order
+    std::vector<MeshRenderer*> meshRenderers_;     // scene order
+    std::vector<Light*> lights_;                   // scene order
+    std::vector<UiCanvas*> canvases_;              // scene order
+    std::vector<ParticleEffect*> particleEffects_; // scene order
     Ref<Object> pressedObject_;            // where the primary pointer went down, when picking took the press
     Ref<UiButton> pressedButton_;          // the button that took the press, if one did
     std::vector<Camera*> pickCameras_;     // picking's depth order, kept between presses
