@@ -20,6 +20,9 @@ inline Jnet* clientFor(engine::World& world, const engine::Ref<Jnet>& own) {
     return main ? main->network.get() : nullptr;
 }
 
+// Shows `line` with "no connection" in the application's language, or hides it; nothing without a line.
+void showNoConnection(engine::World& world, engine::Object* line, bool shown);
+
 // Every text sprite under `root` (hidden ones too) in the application font; nothing without MainData.
 void applyAppFont(engine::Object& root);
 

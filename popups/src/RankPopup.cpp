@@ -220,14 +220,7 @@ void RankPopup::AfterUpdate() {
 }
 
 void RankPopup::showStatus(bool shown) {
-    engine::Object* line = status.get();
-    if (!line)
-        return;
-    if (shown) {
-        MainData* main = popups::detail::appData(world());
-        popups::setCaption(line, popups::noConnectionText(main ? main->lang : "English"));
-    }
-    line->setActive(shown);
+    popups::detail::showNoConnection(world(), status.get(), shown);
 }
 
 void RankPopup::OnDestroy() {

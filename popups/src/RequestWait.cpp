@@ -1,6 +1,8 @@
 #include "popups/RequestWait.h"
 
+#include "AppData.h"
 #include "platform/engine/Log.h"
+#include "popups/RankData.h"
 
 #include <string>
 
@@ -34,3 +36,17 @@ std::string_view noConnectionText(std::string_view lang) {
 }
 
 } // namespace popups
+
+namespace popups::detail {
+
+void showNoConnection(engine::World& world, engine::Object* line, bool shown) {
+    if (!line)
+        return;
+    if (shown) {
+        MainData* main = appData(world);
+        setCaption(line, noConnectionText(main ? main->lang : "English"));
+    }
+    line->setActive(shown);
+}
+
+} // namespace popups::detail
