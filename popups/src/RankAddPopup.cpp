@@ -108,6 +108,11 @@ void RankAddPopup::Click(engine::Object& go) {
             engine::log::warning("nickname refused: letters and digits only");
             return;
         }
+        // The run's money goes to storage with the nickname before the server hears of either.
+        if (MainData* main = popups::detail::appData(world()); main && main->rtData) {
+            main->rtData->nick = nick;
+            main->Save();
+        }
         showStatus(false);
         SendCID();
     } else if (go.name() == "bt_cancel") {

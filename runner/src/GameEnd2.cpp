@@ -25,6 +25,7 @@ namespace {
 constexpr float kUiPickDistance = 1000;
 constexpr engine::Vec3 kEnemyStart{0, 0, 3000};
 constexpr std::string_view kNicknamePopup = "rank/rankadd_popup";
+constexpr engine::Vec3 kPopupAhead{0, 0, 50}; // the popups' z 40 before a camera at z -10
 
 void play(std::string_view clip) {
     if (MainData* main = MainData::Handle())
@@ -179,7 +180,10 @@ void GameEnd2::lost() {
     runner::showInterstitialIfLoaded();
     m_state = STATE::MENU;
     if (world().hasTemplate(kNicknamePopup)) {
-        Global::AddPop(kNicknamePopup, {0, 0, 40});
+        // In front of the interface camera, which looks at the interface far below the road.
+        const engine::Camera* cam = miniCam.get();
+        const engine::Vec3 eye = cam ? cam->transform().position() : engine::Vec3{0, 0, -10};
+        Global::AddPop(kNicknamePopup, eye + kPopupAhead);
         return;
     }
     // Until the nickname popup exists the run's money is kept and the player goes back to the title.
