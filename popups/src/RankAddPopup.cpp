@@ -108,11 +108,10 @@ void RankAddPopup::Click(engine::Object& go) {
             engine::log::warning("nickname refused: letters and digits only");
             return;
         }
-        // The run's money goes to storage with the nickname before the server hears of either.
-        if (MainData* main = popups::detail::appData(world()); main && main->rtData) {
-            main->rtData->nick = nick;
+        // The run's money goes to storage before the server hears of it; the nickname only once the
+        // server has given the player an id.
+        if (MainData* main = popups::detail::appData(world()))
             main->Save();
-        }
         showStatus(false);
         SendCID();
     } else if (go.name() == "bt_cancel") {
