@@ -13,8 +13,8 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/World.h"
 #include "platform/engine/testkit/AllocationCounter.h"
-#include "platform/skeletal/SkeletonAnimation.h"
 #include "platform/skeletal/SkeletonData.h"
+#include "platform/skeletal/SkeletonPlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -82,7 +82,7 @@ void componentFrame(benchmark::State& state) {
 
     const std::unique_ptr<skeletal::SkeletonData> s = chain(bones, &atlas);
     engine::Object& figure = world.createObject("Figure", &layer.transform());
-    auto& anim = figure.addComponent<skeletal::SkeletonAnimation>();
+    auto& anim = figure.addComponent<skeletal::SkeletonPlayer>();
     anim.skeleton(s.get());
     long beats = 0;
     anim.onEvent.add([&beats](const skeletal::SkeletonEvent&) { ++beats; });

@@ -13,7 +13,7 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
-#include "platform/skeletal/SkeletonAnimation.h"
+#include "platform/skeletal/SkeletonPlayer.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/TextSprite.h"
@@ -150,7 +150,7 @@ void GameMain2::Update() {
         world().loadScreen("title");
         return;
     }
-    if (skeletal::SkeletonAnimation* heart = mHeart.get(); heart && !heart->IsPlaying()) {
+    if (skeletal::SkeletonPlayer* heart = mHeart.get(); heart && !heart->IsPlaying()) {
         heart->Play(isDanger ? 1 : 0);
         play("sound/heartbeat");
     }
@@ -278,14 +278,14 @@ engine::Routine GameMain2::DrawScore() {
                 if (!isDanger) {
                     play("sound/gm01");
                     isDanger = true;
-                    if (skeletal::SkeletonAnimation* heart = mHeart.get())
+                    if (skeletal::SkeletonPlayer* heart = mHeart.get())
                         heart->Play(1);
                 }
                 break;
             case runner::Gap::Safe:
                 if (isDanger) {
                     isDanger = false;
-                    if (skeletal::SkeletonAnimation* heart = mHeart.get())
+                    if (skeletal::SkeletonPlayer* heart = mHeart.get())
                         heart->Play(0);
                 }
                 break;

@@ -6,7 +6,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
-#include "platform/skeletal/SkeletonAnimation.h"
+#include "platform/skeletal/SkeletonPlayer.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/SpriteAnimation.h"

@@ -6,8 +6,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/testkit/AllocationCounter.h"
 #include "platform/engine/testkit/Near.h"
-#include "platform/skeletal/SkeletonAnimation.h"
 #include "platform/skeletal/SkeletonFile.h"
+#include "platform/skeletal/SkeletonPlayer.h"
 #include "platform/sprites/Sprite.h"
 #include "support/SpritePackageFixture.h"
 
@@ -26,7 +26,7 @@ using skeletal::ClipData;
 using skeletal::ClipEvent;
 using skeletal::PlayHead;
 using skeletal::Repeat;
-using skeletal::SkeletonAnimation;
+using skeletal::SkeletonPlayer;
 
 // ---------------------------------------------------------------- the play head alone
 
@@ -132,7 +132,7 @@ protected:
         skeleton->setName("skeletal/arm");
         engine::Object& o = inLayer("Arm");
         o.transform().setLocalPosition({100, 20, 0});
-        anim = &o.addComponent<SkeletonAnimation>();
+        anim = &o.addComponent<SkeletonPlayer>();
         anim->depth = 10;
         anim->skeleton(skeleton.get()); // after creation: the attachments are made now
         beats = 0;
@@ -142,7 +142,7 @@ protected:
     engine::Transform& hand() { return anim->attachmentSprite(0)->transform(); }
 
     std::unique_ptr<skeletal::SkeletonData> skeleton;
-    SkeletonAnimation* anim = nullptr;
+    SkeletonPlayer* anim = nullptr;
     int beats = 0;
 };
 
@@ -260,7 +260,7 @@ TEST_F(Playback, ACopyReusesTheCopiedAttachments) {
     ASSERT_NE(copy, nullptr);
     t.step(4);
     EXPECT_EQ(copy->transform().childCount(), 2u);
-    auto* other = copy->getComponent<SkeletonAnimation>();
+    auto* other = copy->getComponent<SkeletonPlayer>();
     ASSERT_NE(other, nullptr);
     ASSERT_NE(other->attachmentSprite(0), nullptr);
     EXPECT_EQ(&other->attachmentSprite(0)->object().transform().parent()->object(), copy);

@@ -11,8 +11,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
-#include "platform/skeletal/SkeletonAnimation.h"
 #include "platform/skeletal/SkeletonData.h"
+#include "platform/skeletal/SkeletonPlayer.h"
 #include "platform/sprites/BorderedSprite.h"
 #include "platform/sprites/Sprite.h"
 #include "platform/sprites/TextSprite.h"
@@ -97,7 +97,7 @@ public:
         runner->uihp = &w.createObject("uihp").addComponent<sprites::BorderedSprite>();
         runner->uimp = &w.createObject("uimp").addComponent<sprites::BorderedSprite>();
         runner->mDoll = &w.createObject("mDoll").addComponent<sprites::Sprite>();
-        heart = &w.createObject("heart").addComponent<skeletal::SkeletonAnimation>();
+        heart = &w.createObject("heart").addComponent<skeletal::SkeletonPlayer>();
         heart->skeleton(&heartSkeleton());
         runner->mHeart = heart;
         runner->hp = hp;
@@ -136,7 +136,7 @@ public:
     EnemyAni* enemy = nullptr;
     GItem* item = nullptr;
     GameMain2* runner = nullptr;
-    skeletal::SkeletonAnimation* heart = nullptr;
+    skeletal::SkeletonPlayer* heart = nullptr;
 };
 
 } // namespace support

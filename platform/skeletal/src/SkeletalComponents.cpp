@@ -2,19 +2,18 @@
 #include "platform/skeletal/SkeletalComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/skeletal/SkeletonAnimation.h"
+#include "platform/skeletal/SkeletonPlayer.h"
 
 namespace skeletal {
 
 void registerComponents(engine::ComponentRegistry& registry) {
-    registry.add<SkeletonAnimation>("SkeletonAnimation")
-        .resource("skeleton",
-                  static_cast<void (SkeletonAnimation::*)(SkeletonData*)>(&SkeletonAnimation::skeleton))
-        .field("clip", &SkeletonAnimation::playOnStart)
-        .enumField("repeat", &SkeletonAnimation::repeat,
+    registry.add<SkeletonPlayer>("SkeletonPlayer")
+        .resource("skeleton", static_cast<void (SkeletonPlayer::*)(SkeletonData*)>(&SkeletonPlayer::skeleton))
+        .field("clip", &SkeletonPlayer::playOnStart)
+        .enumField("repeat", &SkeletonPlayer::repeat,
                    {{"AsAuthored", Repeat::AsAuthored}, {"Once", Repeat::Once}, {"Loop", Repeat::Loop}})
-        .field("depth", &SkeletonAnimation::depth)
-        .field("speed", &SkeletonAnimation::speed);
+        .field("depth", &SkeletonPlayer::depth)
+        .field("speed", &SkeletonPlayer::speed);
 }
 
 } // namespace skeletal

@@ -21,7 +21,7 @@ class Object;
 class Texture2D;
 } // namespace engine
 namespace skeletal {
-class SkeletonAnimation;
+class SkeletonPlayer;
 }
 namespace sprites {
 class BorderedSprite;
@@ -63,14 +63,14 @@ public:
     engine::Ref<sprites::BorderedSprite> uihp, uimp; // the meters' bars, as wide as the meters
     engine::Ref<EnemyAni> ema;
     bool isDoll = false;
-    engine::Ref<sprites::Sprite> mDoll;              // doll indicator
-    engine::Ref<skeletal::SkeletonAnimation> mHeart; // the heart: clip 0 calm, clip 1 danger
-    engine::Ref<sprites::Sprite> mStar;              // the touch marker
-    float mStarTime = 0;                             // 1 whenever the marker moves; nothing reads it
-    float mStarRot = 0;                              // not used by the rules
-    bool isDanger = false;                           // the enemy is within 50 m
-    bool isGameRun = true;                           // until the run ends
-    bool bRepeat = false;                            // a touch is held
+    engine::Ref<sprites::Sprite> mDoll;           // doll indicator
+    engine::Ref<skeletal::SkeletonPlayer> mHeart; // the heart: clip 0 calm, clip 1 danger
+    engine::Ref<sprites::Sprite> mStar;           // the touch marker
+    float mStarTime = 0;                          // 1 whenever the marker moves; nothing reads it
+    float mStarRot = 0;                           // not used by the rules
+    bool isDanger = false;                        // the enemy is within 50 m
+    bool isGameRun = true;                        // until the run ends
+    bool bRepeat = false;                         // a touch is held
 
     // Ends the run: the distance and the run meter go to Global, then "game2end".
     void GameOver();

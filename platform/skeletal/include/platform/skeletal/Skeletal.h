@@ -3,7 +3,7 @@
 // A skeleton (SkeletonData.h) is a tree of bones with a setup pose, package sprites attached to bones,
 // and clips that key each bone's rotation, translation and scale over time and fire named events at key
 // times. Skeletons are data files read once at start (SkeletonFile.h) and held by the world as resources
-// "skeletal/<name>". The SkeletonAnimation component (SkeletonAnimation.h) plays one clip at a time on
+// "skeletal/<name>". The SkeletonPlayer component (SkeletonPlayer.h) plays one clip at a time on
 // its object, moves the attached sprites after each frame's updates and raises the clip's events; the
 // documents set it up through the fields of SkeletalComponents.h. The pose arithmetic is BonePose.h.
 //
@@ -19,6 +19,6 @@
 
 #include "platform/skeletal/BonePose.h"
 #include "platform/skeletal/SkeletalComponents.h"
-#include "platform/skeletal/SkeletonAnimation.h"
 #include "platform/skeletal/SkeletonData.h"
 #include "platform/skeletal/SkeletonFile.h"
+#include "platform/skeletal/SkeletonPlayer.h"

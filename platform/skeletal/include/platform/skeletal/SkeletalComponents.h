@@ -1,5 +1,5 @@
 // SkeletalComponents.h — the package's component as screen documents set it (ComponentRegistry.h):
-//   SkeletonAnimation  "skeleton" (resource "skeletal/<name>"), "clip" (index played at start, −1 none),
+//   SkeletonPlayer  "skeleton" (resource "skeletal/<name>"), "clip" (index played at start, −1 none),
 //                      "repeat" (AsAuthored, Once, Loop), "depth", "speed"
 #pragma once
 

@@ -1,4 +1,4 @@
-// SkeletonAnimation.h — plays the clips of a skeleton on its object and moves the sprites attached to
+// SkeletonPlayer.h — plays the clips of a skeleton on its object and moves the sprites attached to
 // the bones.
 //
 // At creation the component makes one child object per attachment of its skeleton (named after the
@@ -48,12 +48,12 @@ struct SkeletonEvent {
     const ClipEvent* event = nullptr; // in the skeleton; lives as long as it
 };
 
-class SkeletonAnimation : public engine::Copyable<SkeletonAnimation> {
+class SkeletonPlayer : public engine::Copyable<SkeletonPlayer> {
 public:
-    SkeletonAnimation() = default;
+    SkeletonPlayer() = default;
     // A copy takes the settings and the clip state; at its creation it finds the copied attachment
     // objects among its children by name and makes only those missing.
-    SkeletonAnimation(const SkeletonAnimation& other);
+    SkeletonPlayer(const SkeletonPlayer& other);
 
     // ---- settings (a document's, before creation)
     SkeletonData* skeleton() const { return skeleton_.get(); }

@@ -1,5 +1,5 @@
-// SkeletonAnimation.cpp — the play head, the events and the attachments' objects.
-#include "platform/skeletal/SkeletonAnimation.h"
+// SkeletonPlayer.cpp — the play head, the events and the attachments' objects.
+#include "platform/skeletal/SkeletonPlayer.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -12,12 +12,12 @@
 
 namespace skeletal {
 
-SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
-    : engine::Copyable<SkeletonAnimation>(other), playOnStart(other.playOnStart), repeat(other.repeat),
+SkeletonPlayer::SkeletonPlayer(const SkeletonPlayer& other)
+    : engine::Copyable<SkeletonPlayer>(other), playOnStart(other.playOnStart), repeat(other.repeat),
       depth(other.depth), speed(other.speed), skeleton_(other.skeleton_), clip_(other.clip_),
       looping_(other.looping_), head_(other.head_) {}
 
-void SkeletonAnimation::skeleton(SkeletonData* value) {
+void SkeletonPlayer::skeleton(SkeletonData* value) {
     skeleton_ = value;
     clip_ = -1;
     head_ = {};
@@ -27,7 +27,7 @@ void SkeletonAnimation::skeleton(SkeletonData* value) {
         attach();
 }
 
-void SkeletonAnimation::prepare() {
+void SkeletonPlayer::prepare() {
     const std::size_t bones = skeleton_ ? skeleton_->bones.size() : 0;
     local_.assign(bones, BonePose{});
     world_.assign(bones, Affine2{});
@@ -35,12 +35,12 @@ void SkeletonAnimation::prepare() {
         skeleton_->setupPose(local_);
 }
 
-void SkeletonAnimation::warnNoClip(std::string_view clip) const {
+void SkeletonPlayer::warnNoClip(std::string_view clip) const {
     engine::log::warning("skeletal: no clip " + std::string(clip) + " in " +
                          (skeleton_ ? skeleton_->name() : std::string("no skeleton")));
 }
 
-void SkeletonAnimation::Play(int clip, Repeat how) {
+void SkeletonPlayer::Play(int clip, Repeat how) {
     if (!skeleton_ || clip < 0 || std::size_t(clip) >= skeleton_->clips.size()) {
         warnNoClip(std::to_string(clip));
         return;
@@ -51,7 +51,7 @@ void SkeletonAnimation::Play(int clip, Repeat how) {
     ++playCount_;
 }
 
-void SkeletonAnimation::Play(std::string_view clip, Repeat how) {
+void SkeletonPlayer::Play(std::string_view clip, Repeat how) {
     const int index = skeleton_ ? skeleton_->clipIndex(clip) : -1;
     if (index < 0) {
         warnNoClip(clip);
@@ -60,22 +60,22 @@ void SkeletonAnimation::Play(std::string_view clip, Repeat how) {
     Play(index, how);
 }
 
-void SkeletonAnimation::Stop() {
+void SkeletonPlayer::Stop() {
     head_.playing = false;
     ++playCount_;
 }
 
-sprites::Sprite* SkeletonAnimation::attachmentSprite(std::size_t index) const {
+sprites::Sprite* SkeletonPlayer::attachmentSprite(std::size_t index) const {
     return index < sprites_.size() ? sprites_[index].get() : nullptr;
 }
 
-void SkeletonAnimation::OnCreate() {
+void SkeletonPlayer::OnCreate() {
     created_ = true;
     prepare();
     attach();
 }
 
-void SkeletonAnimation::attach() {
+void SkeletonPlayer::attach() {
     std::vector<engine::Ref<sprites::Sprite>> before;
     before.swap(sprites_);
     written_.clear();
@@ -105,12 +105,12 @@ void SkeletonAnimation::attach() {
     applyPose();
 }
 
-void SkeletonAnimation::Start() {
+void SkeletonPlayer::Start() {
     if (playOnStart >= 0 && clip_ < 0)
         Play(playOnStart, repeat);
 }
 
-void SkeletonAnimation::Update() {
+void SkeletonPlayer::Update() {
     if (!skeleton_ || !head_.playing || clip_ < 0)
         return;
     const unsigned plays = playCount_;
@@ -122,11 +122,11 @@ void SkeletonAnimation::Update() {
                                                 });
 }
 
-void SkeletonAnimation::AfterUpdate() {
+void SkeletonPlayer::AfterUpdate() {
     applyPose();
 }
 
-void SkeletonAnimation::applyPose() {
+void SkeletonPlayer::applyPose() {
     if (!skeleton_)
         return;
     if (clip_ >= 0)
