@@ -41,6 +41,7 @@ void SpriteAnimation::OnCreate() {
         return;
     }
     sprite->createNow();
+    sprite_.value = sprite;
     choosePlacement();
     if (sprite->placement() == Placement::Layered)
         addPlayer<qz2D::qzSpriteAnimation>(*this, player_.value);
@@ -50,7 +51,7 @@ void SpriteAnimation::OnCreate() {
 }
 
 void SpriteAnimation::AfterUpdate() {
-    if (Sprite* sprite = object().getComponent<Sprite>())
+    if (Sprite* sprite = sprite_.value.get())
         sprite->followShownRegion();
 }
 

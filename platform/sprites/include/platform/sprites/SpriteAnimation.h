@@ -21,6 +21,8 @@
 
 namespace sprites {
 
+class Sprite;
+
 class SpriteAnimation : public engine::Copyable<SpriteAnimation, Element> {
 public:
     // ---- clips, set before creation
@@ -61,6 +63,7 @@ private:
 
     float speed_ = 1;
     NotCopied<engine::Ref<engine::Component>> player_; // the framework player
+    NotCopied<engine::Ref<Sprite>> sprite_;            // the Sprite it animates, found at creation
 };
 
 } // namespace sprites
