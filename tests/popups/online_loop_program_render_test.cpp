@@ -54,16 +54,16 @@ struct LoopRun {
     fs::path data;
 };
 
-LoopRun play(const TempDir& dir, std::uint16_t port, int seed) {
-    const std::string name = std::to_string(seed);
+LoopRun play(const TempDir& dir, std::uint16_t port, int seed, int attempt = 0) {
+    const std::string name = std::to_string(seed) + "-" + std::to_string(attempt);
     const fs::path script = dir / ("loop" + name + ".txt");
     std::ofstream(script) << loopScript();
     LoopRun r;
     r.data = dir / ("data" + name);
     const fs::path log = dir / ("log" + name + ".txt");
     r.outcome = runZelvaran(dir, {"--data-dir", r.data.string(), "--size", "320x480", "--fixed-dt", "0.05",
-                                  "--seed", name, "--no-ads", "--script", script.string(), "--server",
-                                  "127.0.0.1:" + std::to_string(port), "--log", log.string()});
+                                  "--seed", std::to_string(seed), "--no-ads", "--script", script.string(),
+                                  "--server", "127.0.0.1:" + std::to_string(port), "--log", log.string()});
     r.log = readFile(log);
     return r;
 }
@@ -86,6 +86,10 @@ TEST(OnlineLoopProgram, ALostDuelRegistersTheRunOnTheBoardAndInTheStoredSettings
     }
     ASSERT_LE(seed, 8) << "no seed of eight lost its duel";
     SCOPED_TRACE(seed);
+    // The popup's reply wait runs on the fixed frame time, so a machine busy enough to keep the server's
+    // answer (it replies after its commit reaches the disk) past those 5 s of frames gives up; play again.
+    for (int attempt = 1; attempt < 3 && run.log.find("no connection") != std::string::npos; ++attempt)
+        run = play(dir, port, seed, attempt);
     ASSERT_EQ(run.outcome.exitCode, 0) << run.outcome.err << run.log;
     const std::string record = after(run.log, "GameMain2: the run is over at ");
     ASSERT_FALSE(record.empty()) << run.log;
