@@ -137,21 +137,21 @@ TEST(ScreenWalk, TheGraphWalksByNameAndEveryScreenShowsOnceItsFadeIsOver) {
     EXPECT_NE(readFile(log).find("info Korean/"), std::string::npos); // the language switched
 
     expectProbes(shot("title"), {{136, 214, kTextOnDark, 6, true},      // the exit, top right, undimmed
-                                 {-90, 56, kTeal, 8, true},             // the start entry's icon
-                                 {-130, -206, kTeal, 8, true}});        // the language button's globe
+                                 {-90, 62, kTeal, 8, true},             // the start entry's icon
+                                 {-130, -200, kTeal, 8, true}});        // the language button's globe
     expectProbes(shot("help"), {{-136, 214, kTextOnDark, 6, true},      // its exit, top left
                                 {0, 206, kCoral, 6, true},              // the heading
                                 {-60, -160, kTeal, 20, false}});        // no start button
     expectProbes(shot("selector"), {{136, 214, kTextOnDark, 20, false}, // under the selector's backdrop
-                                    {-90, 56, kTeal, 20, false},
+                                    {-90, 62, kTeal, 20, false},
                                     {-60, 56, kRowFace, 6, true}, // three rows, the first at the top
                                     {-60, 0, kRowFace, 6, true},
                                     {-60, -56, kRowFace, 6, true},
                                     {95, 79, kTextOnDark, 6, true}}); // its exit
-    expectProbes(shot("korean"), {{136, 214, kTextOnDark, 6, true}, {-90, 56, kTeal, 8, true}});
+    expectProbes(shot("korean"), {{136, 214, kTextOnDark, 6, true}, {-90, 62, kTeal, 8, true}});
     expectProbes(shot("menu"), {{136, 214, kTextOnDark, 6, true}, // its exit
-                                {-80, 92, kTeal, 20, true},       // the game button
-                                {0, -24, kCoral, 20, true}});     // the quit button
+                                {-80, 144, kTeal, 20, true},      // the game button
+                                {0, 32, kCoral, 20, true}});      // the quit button
     expectProbes(shot("rank"), {{-136, 214, kTextOnDark, 6, true},
                                 {-60, -160, kTeal, 20, true}, // its start button
                                 {0, 0, kGold, 20, false}});
