@@ -73,8 +73,8 @@ struct ProgramRun {
     std::string log;
 };
 
-constexpr float kAimDegrees = -28; // the first shot of the bubble round, towards the top left
-constexpr Vec2 kShooterHead{0, -166};
+constexpr float kAimDegrees = -29.7f; // the first shot of the bubble round, towards the top left
+constexpr Vec2 kShooterHead{0, -150};
 
 class PuzzleProgramRender : public ::testing::Test {
 protected:

@@ -20,9 +20,9 @@ namespace support {
 
 class FieldWorld : public PopupWorld {
 public:
-    static constexpr engine::Vec3 kShoterAt{0, -372, 0};
+    static constexpr engine::Vec3 kShoterAt{0, -356, 0};
     static constexpr engine::Vec3 kHeadAt{0, 8, 0};
-    static constexpr engine::Vec3 kNextAt{-96, -368, 0};
+    static constexpr engine::Vec3 kNextAt{-96, -352, 0};
 
     FieldWorld() {
         engine::Object& f = world().createObject("field");
