@@ -133,8 +133,10 @@ TEST(ScreenControlsTest, ControlsNeitherOverlapNorLeaveTheWindowNorSitUnderTheBa
             const Scene* controller = world.findObjectOfType<Scene>();
             ASSERT_TRUE(controller && controller->miniCam);
             const ADVManager* adv = ADVManager::H();
-            ASSERT_TRUE(adv && adv->adview_banner && adv->adview_banner->loaded());
-            const float banner = adv->adview_banner->shown() ? adv->adview_banner->heightInPixels() : 0;
+            ASSERT_TRUE(adv && adv->adview_banner && adv->adview_banner->loaded() &&
+                        adv->adview_banner->shown());
+            const float banner = adv->adview_banner->heightInPixels(); // along the window's bottom edge
+            ASSERT_GT(banner, 0);
 
             const std::vector<Control> controls = controlsOf(world, *controller->miniCam);
             const bool none =
