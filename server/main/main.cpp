@@ -4,7 +4,8 @@
 // When it is ready it prints one line to standard output, "listening on ADDRESS:PORT", which scripts and
 // tests wait for; logs go to standard error (and the configured file). SIGINT and SIGTERM stop it after the
 // queued writes are done. Exit codes: 0 after a stop, 1 when it cannot start, 2 for a bad command line or
-// config file.
+// config file. "zelvaran-server admin …" runs an operator's command instead (Admin.h).
+#include "server/Admin.h"
 #include "server/Clock.h"
 #include "server/Config.h"
 #include "server/Server.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
         return commandLine.exitCode;
     }
     const server::Config& config = *commandLine.config;
+    if (commandLine.admin) {
+        return server::runAdmin(*commandLine.admin, config, server::SystemClock(), std::cout, std::cerr);
+    }
     try {
         setUpLog(config);
     } catch (const std::exception& e) {

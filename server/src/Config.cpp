@@ -1,11 +1,14 @@
 // Config.cpp — the TOML file, the notice line and the command line.
 #include "server/Config.h"
 
+#include "AdminCommandLine.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <fstream>
 #include <limits>
 #include <set>
+#include <spdlog/fmt/fmt.h>
 #include <sstream>
 #include <toml++/toml.h>
 
@@ -16,6 +19,13 @@ namespace {
 constexpr std::size_t kMaxFrameLimit = 65535; // what the 16-bit length can describe
 constexpr std::size_t kMinFrameLimit = 7;     // the prefix and a line feed
 constexpr std::int32_t kMaxOffsetMinutes = 14 * 60;
+
+// Runs the checks in order and stops at the first error.
+template <class... Checks> std::string firstError(Checks&&... checks) {
+    std::string error;
+    ((error.empty() ? (void)(error = checks()) : (void)0), ...);
+    return error;
+}
 
 // Reads one table of the file: every key must be known, every value of the right kind and range.
 class TableReader {
@@ -102,6 +112,64 @@ public:
         return {};
     }
 
+    std::string number(std::string_view key, double& out, double lo, double hi) const {
+        const toml::node* node = table_.get(key);
+        if (!node) {
+            return {};
+        }
+        const std::optional<double> value =
+            node->is_number() ? node->value<double>() : std::optional<double>();
+        if (!value || !(*value >= lo && *value <= hi)) {
+            return where(key) + " must be a number from " + fmt::format("{}", lo) + " to " +
+                   fmt::format("{}", hi);
+        }
+        out = *value;
+        return {};
+    }
+
+    // A table of game ids, each a table of its limits (max_score, max_distance_m, both optional).
+    std::string limits(std::string_view key,
+                       std::map<std::string, Config::GameLimits, std::less<>>& out) const {
+        const toml::node* node = table_.get(key);
+        if (!node) {
+            return {};
+        }
+        const toml::table* games = node->as_table();
+        if (!games) {
+            return where(key) + " must be a table of game ids, each with a table of limits";
+        }
+        std::map<std::string, Config::GameLimits, std::less<>> read;
+        for (const auto& [gid, limits] : *games) {
+            const std::string name = std::string(key) + "." + std::string(gid.str());
+            if (!limits.is_table() || gid.str().empty()) {
+                return where(name) + " must be a table of limits";
+            }
+            const TableReader game(*limits.as_table(), name_ + "." + name);
+            std::int32_t score = 0;
+            double distance = 0;
+            const std::string error = firstError(
+                [&] {
+                    return game.unknownKey({"max_score", "max_distance_m"});
+                },
+                [&] { return game.integer("max_score", score, 0, std::numeric_limits<std::int32_t>::max()); },
+                [&] { return game.number("max_distance_m", distance, 0, 1e12); });
+            if (!error.empty()) {
+                return error;
+            }
+            Config::GameLimits& kept = read[std::string(gid.str())];
+            if (game.has("max_score")) {
+                kept.maxScore = score;
+            }
+            if (game.has("max_distance_m")) {
+                kept.maxDistanceM = distance;
+            }
+        }
+        out = std::move(read);
+        return {};
+    }
+
+    bool has(std::string_view key) const { return table_.get(key) != nullptr; }
+
     std::string text(std::string_view key, std::optional<std::string>& out) const {
         const toml::node* node = table_.get(key);
         if (!node) {
@@ -120,13 +188,6 @@ private:
     const toml::table& table_;
     std::string name_;
 };
-
-// Runs the checks in order and stops at the first error.
-template <class... Checks> std::string firstError(Checks&&... checks) {
-    std::string error;
-    ((error.empty() ? (void)(error = checks()) : (void)0), ...);
-    return error;
-}
 
 std::string applyNetwork(const TableReader& t, Config& c) {
     std::optional<std::string> bind;
@@ -218,6 +279,34 @@ std::string applyNotice(const TableReader& t, Config& c) {
     return error;
 }
 
+std::string applyMetrics(const TableReader& t, Config& c) {
+    std::optional<std::string> bind;
+    std::uint16_t port = 0;
+    std::string error = firstError(
+        [&] {
+            return t.unknownKey({"bind", "port"});
+        },
+        [&] { return t.text("bind", bind); }, [&] { return t.integer("port", port, 0, 65535); });
+    if (bind) {
+        c.metricsBind = *bind;
+    }
+    if (t.has("port")) {
+        c.metricsPort = port;
+    }
+    return error;
+}
+
+std::string applyLimits(const TableReader& t, Config& c) {
+    return firstError(
+        [&] {
+            return t.unknownKey({"games", "rrs_per_minute", "rrs_burst", "rate_addresses"});
+        },
+        [&] { return t.limits("games", c.limits); },
+        [&] { return t.number("rrs_per_minute", c.rrsPerMinute, 0, 1e9); },
+        [&] { return t.number("rrs_burst", c.rrsBurst, 1, 1e9); },
+        [&] { return t.integer("rate_addresses", c.rateAddresses, 1, 100'000'000); });
+}
+
 bool holdsLineBreakOrAmpersand(std::string_view value) {
     return value.find_first_of("&\r\n") != std::string_view::npos;
 }
@@ -284,8 +373,8 @@ std::string applyToml(std::string_view text, Config& config) {
     }
     using Apply = std::string (*)(const TableReader&, Config&);
     static const std::pair<std::string_view, Apply> kTables[] = {
-        {"network", applyNetwork}, {"storage", applyStorage}, {"ranking", applyRanking},
-        {"log", applyLog},         {"notice", applyNotice},
+        {"network", applyNetwork}, {"storage", applyStorage}, {"ranking", applyRanking}, {"log", applyLog},
+        {"notice", applyNotice},   {"metrics", applyMetrics}, {"limits", applyLimits},
     };
     for (const auto& [key, node] : root) {
         // Some compilers refuse a lambda that captures a structured binding: capture a copy.
@@ -328,6 +417,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* dbFlag = app.add_option("--db", db, "SQLite file");
     auto* postgresFlag =
         app.add_option("--postgres", postgres, "PostgreSQL connection URL, instead of SQLite");
+    const AdminCommandLine admin(app);
 
     CommandLine result;
     try {
@@ -360,6 +450,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         config.postgresUrl = postgres;
     }
     result.config = std::move(config);
+    result.admin = admin.parsed();
     return result;
 }
 

@@ -5,10 +5,12 @@
 // reads only the current periods' ranges of its key, so old days and months cost nothing.
 #include "server/SqliteStorage.h"
 
+#include "FileLock.h"
 #include "Sqlite.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -86,19 +88,40 @@ void migrate(sqlite3* db) {
 
 } // namespace
 
+constexpr int kBusyWaitMs = 5000; // for another connection's write (an operator's) to finish
+
 struct SqliteStorage::Db {
+    std::optional<FileLock> serverLock; // a server's; released after the connection closes
     sqlite::Connection connection;
     // Statements go before the connection: members are destroyed in reverse order.
     sqlite::Statement begin, commit, lastUid, insertUser, selectPeriod, keepBest;
 
-    explicit Db(sqlite::Connection c)
-        : connection(std::move(c)), begin(connection.get(), "BEGIN IMMEDIATE"),
+    Db(std::optional<FileLock> lock, sqlite::Connection c)
+        : serverLock(std::move(lock)), connection(std::move(c)), begin(connection.get(), "BEGIN IMMEDIATE"),
           commit(connection.get(), "COMMIT"), lastUid(connection.get(), kLastUid),
           insertUser(connection.get(), kInsertUser), selectPeriod(connection.get(), kSelectPeriod),
           keepBest(connection.get(), kKeepBest) {}
 };
 
+namespace {
+std::filesystem::path serverLockFile(const std::filesystem::path& file) {
+    return std::filesystem::path(file.string() + "-lock");
+}
+} // namespace
+
 std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::filesystem::path& file) {
+    return openAs(file, Role::Server);
+}
+
+std::unique_ptr<SqliteStorage> SqliteStorage::openForAdmin(const std::filesystem::path& file) {
+    return openAs(file, Role::Admin);
+}
+
+std::unique_ptr<SqliteStorage> SqliteStorage::openAs(const std::filesystem::path& file, Role role) {
+    std::error_code missing;
+    if (role == Role::Admin && !std::filesystem::is_regular_file(file, missing)) {
+        throw StorageError("there is no database " + file.string());
+    }
     if (file.has_parent_path()) {
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
@@ -116,22 +139,36 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::filesystem::path& 
     if (sqlite3_db_readonly(db, "main") == 1) {
         throw StorageError("cannot use the database " + file.string() + ": the file is read-only");
     }
-    // Exclusive: one server per file. FULL: a commit is on disk before the reply that reports it.
-    sqlite::exec(db, "PRAGMA locking_mode = EXCLUSIVE", "cannot lock the database");
+    std::optional<FileLock> lock = role == Role::Server ? FileLock::take(serverLockFile(file)) : std::nullopt;
+    if (role == Role::Server && !lock) {
+        throw StorageError("cannot use the database " + file.string() + ": another server has it open");
+    }
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     {
         sqlite::Statement wal(db, "PRAGMA journal_mode = WAL");
         if (!wal.step() || wal.text(0) != "wal") {
             throw StorageError("cannot switch " + file.string() + " to WAL mode");
         }
     }
+    // FULL: a commit is on disk before the reply that reports it.
     sqlite::exec(db, "PRAGMA synchronous = FULL", "cannot set synchronous writes");
     sqlite::exec(db, "PRAGMA foreign_keys = ON", "cannot enable foreign keys");
     migrate(db);
-    return std::make_unique<SqliteStorage>(Token{}, std::make_unique<Db>(std::move(connection)));
+    return std::make_unique<SqliteStorage>(
+        Token{}, std::make_unique<Db>(std::move(lock), std::move(connection)), file);
 }
 
-SqliteStorage::SqliteStorage(Token, std::unique_ptr<Db> db) : db_(std::move(db)) {}
+SqliteStorage::SqliteStorage(Token, std::unique_ptr<Db> db, std::filesystem::path file)
+    : db_(std::move(db)), file_(std::move(file)) {}
 SqliteStorage::~SqliteStorage() = default;
+
+sqlite3* SqliteStorage::handle() const {
+    return db_->connection.get();
+}
+
+bool SqliteStorage::servedNow() {
+    return db_->serverLock || FileLock::held(serverLockFile(file_));
+}
 
 std::int32_t SqliteStorage::lastIssuedUid() {
     sqlite::Statement& s = db_->lastUid;

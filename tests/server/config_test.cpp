@@ -79,6 +79,57 @@ TEST(Config, TheShippedExampleFileHoldsTheDefaults) {
     EXPECT_EQ(fromFile.utcOffsetMinutes, defaults.utcOffsetMinutes);
     EXPECT_EQ(fromFile.logLevel, defaults.logLevel);
     EXPECT_EQ(fromFile.noticeLine, "");
+    EXPECT_EQ(fromFile.metricsBind, defaults.metricsBind);
+    EXPECT_EQ(fromFile.metricsPort, defaults.metricsPort);
+    EXPECT_EQ(fromFile.limits, defaults.limits);
+    EXPECT_EQ(fromFile.rrsPerMinute, defaults.rrsPerMinute);
+    EXPECT_EQ(fromFile.rrsBurst, defaults.rrsBurst);
+    EXPECT_EQ(fromFile.rateAddresses, defaults.rateAddresses);
+}
+
+TEST(Config, MetricsAndLimitsLandAndAGameWithoutLimitsHasNone) {
+    Config c;
+    ASSERT_FALSE(c.metricsPort) << "metrics are off by default";
+    const std::string error = applyToml(R"(
+[metrics]
+bind = "127.0.0.2"
+port = 0
+[limits]
+games = { g1 = { max_score = 5000, max_distance_m = 12.5 }, g2 = { max_score = 7 } }
+rrs_per_minute = 30
+rrs_burst = 4
+rate_addresses = 9
+)",
+                                        c);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(c.metricsBind, "127.0.0.2");
+    EXPECT_EQ(c.metricsPort, std::optional<std::uint16_t>(0));
+    const decltype(c.limits) limits{{"g1", {5000, 12.5}}, {"g2", {7, std::nullopt}}};
+    EXPECT_EQ(c.limits, limits) << "the file's list replaces the default one";
+    EXPECT_EQ(c.rrsPerMinute, 30.0);
+    EXPECT_EQ(c.rrsBurst, 4.0);
+    EXPECT_EQ(c.rateAddresses, 9u);
+
+    struct Case {
+        const char* toml;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"[metrics]\nport = 65536\n", "metrics.port"},
+        {"[metrics]\nprot = 1\n", "metrics.prot"},
+        {"[limits]\ngames = { g = 5 }\n", "limits.games.g"},
+        {"[limits]\ngames = { g = { max_score = -1 } }\n", "limits.games.g.max_score"},
+        {"[limits]\ngames = { g = { max_distance_m = \"far\" } }\n", "limits.games.g.max_distance_m"},
+        {"[limits]\ngames = { g = { max_scor = 1 } }\n", "limits.games.g.max_scor"},
+        {"[limits]\nrrs_per_minute = -1\n", "limits.rrs_per_minute"},
+        {"[limits]\nrrs_burst = 0.5\n", "limits.rrs_burst"},
+        {"[limits]\nrate_addresses = 0\n", "limits.rate_addresses"},
+    };
+    for (const Case& bad : cases) {
+        Config config;
+        const std::string refused = applyToml(bad.toml, config);
+        EXPECT_NE(refused.find(bad.mentions), std::string::npos) << bad.toml << " gave: " << refused;
+    }
 }
 
 TEST(Config, RefusesBadFilesNamingTheSetting) {

@@ -101,4 +101,56 @@ private:
     int out_ = -1;
 };
 
+// What a program that runs to its end printed, and how it ended.
+struct Finished {
+    int status = -1; // wait status
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// Runs `program` with `args` to its end (it must end by itself), keeping what it prints.
+inline Finished runToEnd(const std::vector<std::string>& args, const char* program = ZEL_SERVER_PROGRAM) {
+    Finished finished;
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) {
+        return finished;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(out[0]);
+        ::close(err[0]);
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&finished.out, &finished.err};
+    int open = 2;
+    while (open > 0 && ::poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && fds[i].revents) {
+                char bytes[4096];
+                const ssize_t got = ::read(fds[i].fd, bytes, sizeof bytes);
+                if (got <= 0) {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                } else {
+                    into[i]->append(bytes, std::size_t(got));
+                }
+            }
+        }
+    }
+    ::waitpid(pid, &finished.status, 0);
+    return finished;
+}
+
 } // namespace servertest

@@ -1,6 +1,7 @@
 // Config.h — everything the server can be told: a TOML file for the rest, command-line flags on top.
 //
 //   zelvaran-server [--config FILE] [--port P] [--bind ADDRESS] [--db PATH] [--postgres URL]
+//   zelvaran-server admin COMMAND …      (the operator's commands on the same store: Admin.h)
 //
 // A flag given on the command line wins over the same setting in the file. The file (all tables and keys
 // optional; unknown ones are errors, so a typo does not pass silently; server/config/zelvaran-server.toml
@@ -16,10 +17,19 @@
 //                                                              ranking types; the list replaces these)
 //   [log]      level = "info"  file = ""
 //   [notice]   cmd = "NOT" | "XUX" | "ADG" | "ERR"  txt = "…"  url = "…" (XUX)  aid = "…" (ADG)
+//   [metrics]  bind = "127.0.0.1"  port = …                   (Prometheus text on GET /metrics; no port:
+//                                                              off; 0: any free port)
+//   [limits]   games = { qz_zelvaran = { max_score = 100000000, max_distance_m = 100000.0 } }
+//              rrs_per_minute = 120.0  rrs_burst = 60  rate_addresses = 65536
+//              (a run above its game's limits gets "CMD=ERR" and is not stored; a game not listed has
+//              none; the list replaces these. Runs from one address beyond the token bucket get
+//              "CMD=ERR"; rrs_per_minute = 0 turns that off; rate_addresses bounds the addresses tracked.)
 //
 // The notice, when set, is sent as an extra line after every ranking page. Its values may not hold "&" or
 // line breaks. The PostgreSQL URL may hold a password: nothing here logs or prints it.
 #pragma once
+
+#include "server/AdminCommand.h"
 
 #include <chrono>
 #include <cstddef>
@@ -53,6 +63,18 @@ struct Config {
     std::string noticeLine;        // ready line with its line feed; empty: none
     std::string logLevel = "info"; // spdlog level name
     std::filesystem::path logFile; // empty: standard error only
+    std::string metricsBind = "127.0.0.1";
+    std::optional<std::uint16_t> metricsPort; // none: no metrics endpoint; 0: any free port
+    // Plausibility per game: the highest SCORE and the highest distance in CMT ("12.34m") a run may carry.
+    struct GameLimits {
+        std::optional<std::int32_t> maxScore;
+        std::optional<double> maxDistanceM; // metres; a CMT that is no distance is refused too
+        friend bool operator==(const GameLimits&, const GameLimits&) = default;
+    };
+    std::map<std::string, GameLimits, std::less<>> limits{{"qz_zelvaran", {100'000'000, 100'000.0}}};
+    double rrsPerMinute = 120;          // runs one address may report a minute after its burst; 0: no limit
+    double rrsBurst = 60;               // runs one address may report at once
+    std::size_t rateAddresses = 65'536; // addresses whose buckets are kept
 };
 
 // Whether `config` keeps boards for this game and ranking type.
@@ -70,7 +92,8 @@ std::optional<std::string> makeNoticeLine(std::string_view cmd, const std::optio
                                           const std::optional<std::string>& aid, std::string& error);
 
 struct CommandLine {
-    std::optional<Config> config; // none: stop with exitCode after printing message
+    std::optional<Config> config;      // none: stop with exitCode after printing message
+    std::optional<AdminCommand> admin; // "admin …": run it on config's store instead of serving
     int exitCode = 0;
     std::string message; // help text or the reason the command line was refused
 };
