@@ -155,6 +155,7 @@ void runOne(const Options& options, std::int32_t users) {
     config.port = 0;
     config.dbFile = file;
     config.maxConnectionsPerAddress = std::size_t(options.connections) + 1;
+    config.rrsPerMinute = 0; // one address plays every client
     asio::io_context io;
     started = Clock::now();
     server::Server ranking(io, config, server::SqliteStorage::open(file), clock);

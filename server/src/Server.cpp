@@ -109,7 +109,7 @@ Server::Server(asio::io_context& io, Config config, std::unique_ptr<Storage> sto
     : io_(io), config_(std::move(config)), storage_(std::move(storage)),
       writes_(*storage_, io.get_executor(),
               [this](const WriteJob& job, const WriteOutcome& outcome) { service_.committed(job, outcome); }),
-      service_(config_, clock, writes_), acceptor_(io) {
+      service_(config_, clock, writes_), acceptor_(io), metrics_(io, [this] { return metricsText(); }) {
     service_.load(*storage_);
 }
 
@@ -122,6 +122,9 @@ void Server::start() {
     acceptor_.bind(endpoint);
     acceptor_.listen();
     port_ = acceptor_.local_endpoint().port();
+    if (config_.metricsPort) {
+        metrics_.start(config_.metricsBind, *config_.metricsPort);
+    }
     asio::co_spawn(io_, acceptLoop(), logEscaped);
 }
 
@@ -136,6 +139,7 @@ void Server::stopNow() {
     stopping_ = true;
     std::error_code ignored;
     acceptor_.close(ignored);
+    metrics_.stop();
     for (const auto& [id, peer] : peers_) {
         if (peer.socket) {
             peer.socket->close(ignored);
@@ -277,7 +281,7 @@ asio::awaitable<void> Server::serve(tcp::socket& socket, Activity& activity, Pee
                 co_return;
             }
             activity.busy = true;
-            const std::string reply = co_await service_.handle(line);
+            const std::string reply = co_await service_.handle(line, address);
             activity.busy = false;
             if (!reply.empty()) {
                 const auto [writeError, written] =
@@ -294,6 +298,50 @@ asio::awaitable<void> Server::serve(tcp::socket& socket, Activity& activity, Pee
             co_return;
         }
     }
+}
+
+std::string Server::metricsText() const {
+    using Metrics = RequestMetrics;
+    const Metrics& requests = service_.metrics();
+    MetricsText out;
+    out.family("zelvaran_requests_total", "counter", "Requests handled, by command and result.");
+    for (std::size_t c = 0; c < std::size_t(Metrics::Command::Count); ++c) {
+        for (std::size_t r = 0; r < std::size_t(Metrics::Result::Count); ++r) {
+            const auto command = Metrics::Command(c);
+            const auto result = Metrics::Result(r);
+            out.sample("zelvaran_requests_total",
+                       {{"command", Metrics::name(command)}, {"result", Metrics::name(result)}},
+                       double(requests.requests(command, result)));
+        }
+    }
+    out.family("zelvaran_request_duration_seconds", "histogram",
+               "From a request line to its reply, by command (a stored run waits for its commit).");
+    for (std::size_t c = 0; c < std::size_t(Metrics::Command::Count); ++c) {
+        const auto command = Metrics::Command(c);
+        out.histogram("zelvaran_request_duration_seconds", {{"command", Metrics::name(command)}},
+                      requests.latency(command), 1e-6);
+    }
+    out.family("zelvaran_reports_refused_total", "counter", "Runs refused before storing, by reason.");
+    for (std::size_t w = 0; w < std::size_t(Metrics::Refusal::Count); ++w) {
+        const auto why = Metrics::Refusal(w);
+        out.sample("zelvaran_reports_refused_total", {{"reason", Metrics::name(why)}},
+                   double(requests.refusals(why)));
+    }
+    out.family("zelvaran_open_connections", "gauge", "Game client connections open now.");
+    out.sample("zelvaran_open_connections", {}, double(open_));
+    out.family("zelvaran_commit_batch_size", "histogram", "Writes per committed transaction.");
+    out.histogram("zelvaran_commit_batch_size", {}, writes_.batchSizes());
+    out.family("zelvaran_board_entries", "gauge", "Entries on each board of the current periods.");
+    service_.rankings().forEachBoard([&](const BoardId& id, const Board& board) {
+        static constexpr const char* kPeriodNames[] = {"month", "day", "all"};
+        const std::string tid = std::to_string(id.tid);
+        out.sample("zelvaran_board_entries",
+                   {{"gid", id.gid}, {"tid", tid}, {"period", kPeriodNames[std::size_t(id.period)]}},
+                   double(board.size()));
+    });
+    out.family("zelvaran_last_user_id", "gauge", "The highest user id issued.");
+    out.sample("zelvaran_last_user_id", {}, double(service_.lastIssuedUid()));
+    return out.text();
 }
 
 } // namespace server

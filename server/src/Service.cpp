@@ -8,6 +8,7 @@
 #include "server/Values.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <spdlog/spdlog.h>
 #include <unordered_map>
@@ -47,7 +48,8 @@ std::string bad(std::string_view key) {
 } // namespace
 
 Service::Service(const Config& config, const Clock& clock, WriteQueue& writes)
-    : config_(config), clock_(clock), writes_(writes) {}
+    : config_(config), clock_(clock), writes_(writes),
+      rrsRate_(config.rrsPerMinute, config.rrsBurst, config.rateAddresses) {}
 
 std::int64_t Service::advanceClock() {
     const std::int64_t now = clock_.nowMs();
@@ -95,22 +97,36 @@ void Service::committed(const WriteJob& job, const WriteOutcome& outcome) {
     }
 }
 
-asio::awaitable<std::string> Service::handle(std::string_view line) {
+asio::awaitable<std::string> Service::handle(std::string_view line, std::string_view peer) {
+    const auto started = std::chrono::steady_clock::now();
     // The line as well-formed UTF-8, so stored texts and the replies made of them are too.
     const Jstring request(engine::utf8::sanitize(line));
     const std::optional<std::string>& cmd = request.getCMD();
-    if (cmd == "CID") {
+    const RequestMetrics::Command command = RequestMetrics::commandOf(cmd.value_or(std::string()));
+    std::string reply = co_await dispatch(command, request, peer);
+    metrics_.request(
+        command, reply.starts_with("CMD=ERR") ? RequestMetrics::Result::Error : RequestMetrics::Result::Ok,
+        std::chrono::steady_clock::now() - started);
+    co_return reply;
+}
+
+asio::awaitable<std::string> Service::dispatch(RequestMetrics::Command command, const Jstring& request,
+                                               std::string_view peer) {
+    using Command = RequestMetrics::Command;
+    switch (command) {
+    case Command::Cid:
         co_return co_await cid(request);
-    }
-    if (cmd == "RRS") {
-        co_return co_await rrs(request);
-    }
-    if (cmd == "RRGP") {
+    case Command::Rrs:
+        co_return co_await rrs(request, peer);
+    case Command::Rrgp:
         co_return rrgp(request);
-    }
-    if (cmd != "SYN") {
+    case Command::Other:
         log_.write(spdlog::level::info, "unknown command",
-                   "unknown command \"" + forLog(cmd.value_or(std::string())) + "\"");
+                   "unknown command \"" + forLog(request.getCMD().value_or(std::string())) + "\"");
+        break;
+    case Command::Syn:
+    case Command::Count:
+        break;
     }
     co_return std::string();
 }
@@ -127,7 +143,31 @@ asio::awaitable<std::string> Service::cid(const Jstring& request) {
     co_return outcome.ok ? cidReply(outcome.uid) : errReply("storage failed");
 }
 
-asio::awaitable<std::string> Service::rrs(const Jstring& request) {
+std::string Service::implausible(const std::string& gid, std::int32_t score, std::string_view cmt) const {
+    const auto limits = config_.limits.find(gid);
+    if (limits == config_.limits.end()) {
+        return {};
+    }
+    if (limits->second.maxScore && score > *limits->second.maxScore) {
+        return "implausible SCORE";
+    }
+    if (limits->second.maxDistanceM) {
+        const std::optional<double> metres = recordMetres(cmt);
+        if (!metres) {
+            return "bad CMT";
+        }
+        if (*metres > *limits->second.maxDistanceM) {
+            return "implausible CMT";
+        }
+    }
+    return {};
+}
+
+asio::awaitable<std::string> Service::rrs(const Jstring& request, std::string_view peer) {
+    if (!peer.empty() && config_.rrsPerMinute > 0 && !rrsRate_.allow(peer)) {
+        metrics_.refused(RequestMetrics::Refusal::RateLimited);
+        co_return errReply("too many reports");
+    }
     if (!request.findCMD("UID")) {
         co_return errReply("missing UID");
     }
@@ -153,6 +193,11 @@ asio::awaitable<std::string> Service::rrs(const Jstring& request) {
     if (!hasBoards(config_, gid, *tid)) {
         co_return errReply("unknown game");
     }
+    const std::string cmt = readText(request, "CMT");
+    if (const std::string refusal = implausible(gid, *score, cmt); !refusal.empty()) {
+        metrics_.refused(RequestMetrics::Refusal::Implausible);
+        co_return errReply(refusal);
+    }
     const std::int64_t now = advanceClock();
     Entry entry{*uid,
                 *score,
@@ -160,7 +205,7 @@ asio::awaitable<std::string> Service::rrs(const Jstring& request) {
                 0,
                 keepNameChars(request.getParamStr("NAME").value_or(std::string())),
                 readText(request, "NATION"),
-                readText(request, "CMT")};
+                cmt};
     SaveRunJob job;
     for (const Period period : kPeriods) {
         BoardId board{gid, *tid, period, periodKey(period, now, config_.utcOffsetMinutes)};

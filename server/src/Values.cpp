@@ -33,6 +33,24 @@ std::string keepNameChars(std::string_view name) {
     return kept;
 }
 
+std::optional<double> recordMetres(std::string_view cmt) {
+    if (cmt.size() < 2 || cmt.back() != 'm') {
+        return std::nullopt;
+    }
+    const std::string_view number = cmt.substr(0, cmt.size() - 1);
+    const std::size_t point = number.find('.');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(number.substr(0, point)) ||
+        (point != std::string_view::npos && !digits(number.substr(point + 1)))) {
+        return std::nullopt;
+    }
+    double metres = 0;
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), metres);
+    return error == std::errc() ? std::optional<double>(metres) : std::nullopt;
+}
+
 std::string cutText(std::string_view text, std::size_t maxBytes) {
     return std::string(text.substr(0, engine::utf8::fitBytes(text, maxBytes)));
 }

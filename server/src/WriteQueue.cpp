@@ -77,6 +77,7 @@ void WriteQueue::run() {
         }
         std::vector<WriteOutcome> outcomes(items.size());
         commit(items, outcomes);
+        batches_.observe(std::int64_t(items.size()));
         asio::post(executor_, [this, items = std::move(items), outcomes = std::move(outcomes)]() {
             // The boards first, for the whole transaction; then the replies may go out.
             for (std::size_t i = 0; i < items.size(); ++i) {

@@ -116,7 +116,8 @@ TEST_F(Process, EveryRunRepliedToBeforeAKillIsStoredWhenManyCommitTogether) {
     std::vector<int> acknowledged(kClients, 0);
     std::vector<std::unique_ptr<TestClient>> clients;
     for (int c = 0; c < kClients; ++c) {
-        clients.push_back(std::make_unique<TestClient>(port));
+        // One address each, as players are: the per-address report rate is not what this measures.
+        clients.push_back(std::make_unique<TestClient>(port, "127.0.0." + std::to_string(2 + c)));
         std::string frames;
         for (int score = 1; score <= kRuns; ++score) {
             frames += frameOf(rrsLine({uids[std::size_t(c)], "c" + std::to_string(c), score}));

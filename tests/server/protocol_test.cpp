@@ -338,7 +338,7 @@ TEST_F(Protocol, ManyClientsAtOnceEndWithTheRightBoard) {
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back([&, c] {
-            TestClient client(port());
+            TestClient client(port(), "127.0.0." + std::to_string(2 + c)); // a player per address
             const std::int32_t uid = readCid(client.request(cidLine())).value_or(0);
             for (int r = 0; r < kRunsEach; ++r) {
                 const std::int32_t score = (c * 131 + r * 17) % 400;

@@ -78,6 +78,7 @@ public:
     RunningServer& operator=(const RunningServer&) = delete;
 
     std::uint16_t port() const { return server_->port(); }
+    std::uint16_t metricsPort() const { return server_->metricsPort(); } // 0: metrics are off
     // Read it only while no request is on its way: the server's thread owns it.
     const server::Service& service() const { return server_->service(); }
 

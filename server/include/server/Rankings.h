@@ -31,6 +31,12 @@ public:
 
     std::size_t boardCount() const { return boards_.size(); }
     std::size_t entryCount() const; // over every board held
+    // Calls `visit(id, board)` for every board held, in no particular order.
+    template <class Visit> void forEachBoard(Visit visit) const {
+        for (const auto& [id, board] : boards_) {
+            visit(id, board);
+        }
+    }
 
 private:
     std::unordered_map<BoardId, Board, BoardIdHash> boards_;

@@ -8,7 +8,8 @@
 // soon as it is accepted; at the global limit the oldest connection that has not sent one whole frame is
 // closed to make room, and when every open one has, the new one is. Nothing a client sends ends the server
 // or touches another connection otherwise: a failure inside a connection is logged and ends that
-// connection only. Log lines about clients go through a LogLimiter.
+// connection only. Log lines about clients go through a LogLimiter. When Config::metricsPort is set, the
+// metrics (Metrics.h) are served on their own port (MetricsEndpoint.h) on the same thread.
 //
 // Threads: everything runs on the given io_context, run by one thread; the writes to the store run on
 // the WriteQueue's thread. stop() may be called from any thread.
@@ -17,6 +18,7 @@
 #include "server/Clock.h"
 #include "server/Config.h"
 #include "server/LogLimiter.h"
+#include "server/MetricsEndpoint.h"
 #include "server/Service.h"
 #include "server/Storage.h"
 #include "server/WriteQueue.h"
@@ -44,14 +46,18 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds the configured address and port and starts accepting. Throws std::system_error when the
-    // address cannot be bound.
+    // Binds the configured address and port (and the metrics port, when set) and starts accepting. Throws
+    // std::system_error when an address cannot be bound.
     void start();
     // Stops accepting, closes every connection and finishes the queued writes; `io` then runs out of work.
     void stop();
 
     // The bound port, after start() (the one the system chose when the configured port is 0).
     std::uint16_t port() const { return port_; }
+    // The bound metrics port after start(); 0 when metrics are off.
+    std::uint16_t metricsPort() const { return metrics_.port(); }
+    // The metrics in the Prometheus text format; on the io thread.
+    std::string metricsText() const;
     const Service& service() const { return service_; }
 
 private:
@@ -79,6 +85,7 @@ private:
     WriteQueue writes_; // uses storage_ on its thread: declared after it, so it stops before it goes
     Service service_;
     asio::ip::tcp::acceptor acceptor_;
+    MetricsEndpoint metrics_;
     std::uint16_t port_ = 0;
     bool stopping_ = false;
 

@@ -7,6 +7,10 @@
 //           requester's rank "MRK"; then the configured notice line, if any
 //   "SYN"   nothing; any other command: nothing, and a log line (LogLimiter.h bounds how many)
 //
+// A run above its game's plausibility limits (Config::limits: SCORE, the distance in CMT) gets
+// "CMD=ERR&TXT=implausible SCORE" or "…CMT" ("bad CMT" when CMT is no distance) and stores nothing; so do
+// runs from an address beyond its rate (RateLimiter.h): "CMD=ERR&TXT=too many reports".
+//
 // Boards exist only for the configured games and ranking types (Config::games): a run or a page for any
 // other gets "CMD=ERR&TXT=unknown game" and stores nothing, so clients cannot make boards grow.
 //
@@ -18,7 +22,9 @@
 #include "server/Clock.h"
 #include "server/Config.h"
 #include "server/LogLimiter.h"
+#include "server/Metrics.h"
 #include "server/Rankings.h"
+#include "server/RateLimiter.h"
 #include "server/Storage.h"
 #include "server/WriteQueue.h"
 
@@ -41,17 +47,23 @@ public:
     void load(Storage& storage);
 
     // The reply lines to one request line (received bytes without the line feed); empty for none.
-    asio::awaitable<std::string> handle(std::string_view line);
+    // `peer` is the client's address, which rate limits count by (empty: not limited).
+    asio::awaitable<std::string> handle(std::string_view line, std::string_view peer = {});
 
     // A job's transaction committed: the boards and the issued ids follow it.
     void committed(const WriteJob& job, const WriteOutcome& outcome);
 
     std::int32_t lastIssuedUid() const { return lastUid_; }
     const Rankings& rankings() const { return rankings_; }
+    const RequestMetrics& metrics() const { return metrics_; }
 
 private:
     asio::awaitable<std::string> cid(const Jstring& request);
-    asio::awaitable<std::string> rrs(const Jstring& request);
+    asio::awaitable<std::string> dispatch(RequestMetrics::Command command, const Jstring& request,
+                                          std::string_view peer);
+    asio::awaitable<std::string> rrs(const Jstring& request, std::string_view peer);
+    // The refusal of a run above its game's limits; empty when it is plausible.
+    std::string implausible(const std::string& gid, std::int32_t score, std::string_view cmt) const;
     std::string rrgp(const Jstring& request);
     // Moves the boards to the clock's current day and month; returns the clock's time.
     std::int64_t advanceClock();
@@ -62,6 +74,8 @@ private:
     WriteQueue& writes_;
     Rankings rankings_;
     LogLimiter log_;
+    RequestMetrics metrics_;
+    RateLimiter rrsRate_;
     std::int32_t lastUid_ = 0; // highest committed user id
     std::int64_t nextSeq_ = 1; // commit sequence of the next run queued
 };

@@ -22,6 +22,10 @@ std::optional<std::int32_t> parseDecimal32(std::string_view text);
 // The ASCII letters and digits of `name`, in order, the first kMaxNameChars of them.
 std::string keepNameChars(std::string_view name);
 
+// The metres of a record text as the game writes it ("35.20m": digits, optionally "." and digits, then
+// "m"); none for any other text.
+std::optional<double> recordMetres(std::string_view cmt);
+
 // `text` cut to at most `maxBytes` bytes without splitting a UTF-8 sequence (the text is well-formed).
 std::string cutText(std::string_view text, std::size_t maxBytes = kMaxTextBytes);
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "server/Board.h"
+#include "server/Metrics.h"
 #include "server/Storage.h"
 
 #include <asio/any_io_executor.hpp>
@@ -66,6 +67,9 @@ public:
     // executor as usual. Blocks until the last transaction is done.
     void stop();
 
+    // Jobs per committed transaction so far; counted on the writer thread, readable anywhere.
+    const Histogram& batchSizes() const { return batches_; }
+
 private:
     struct Pending;
     struct Item {
@@ -86,6 +90,7 @@ private:
     std::condition_variable wake_;
     std::deque<Item> queue_; // lock_
     bool stopping_ = false;  // lock_
+    BatchHistogram batches_; // writer thread
     std::thread writer_;
 };
 
