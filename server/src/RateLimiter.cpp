@@ -12,7 +12,7 @@ RateLimiter::RateLimiter(double perMinute, double burst, std::size_t capacity)
 }
 
 bool RateLimiter::allow(std::string_view address, Time now) {
-    auto found = buckets_.find(std::string(address));
+    auto found = buckets_.find(address);
     if (found == buckets_.end()) {
         if (buckets_.size() >= capacity_) {
             buckets_.erase(idle_.front());

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -34,10 +35,16 @@ private:
         std::list<std::string>::iterator age; // its place in idle_
     };
 
+    // Looks addresses up as they come, without making a string of each.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     double perSecond_;
     double burst_;
     std::size_t capacity_;
-    std::unordered_map<std::string, Bucket> buckets_;
+    std::unordered_map<std::string, Bucket, Hash, std::equal_to<>> buckets_;
     std::list<std::string> idle_; // addresses, the one used longest ago first
 };
 
