@@ -101,16 +101,27 @@ TEST_F(Admin, RemovingACheaterTakesTheirRowsOnEveryBoardAndTheirIdForGood) {
     EXPECT_EQ(total[0].nm, "bob_" + std::to_string(uids[1]));
     EXPECT_EQ(total[1].nm, "carol_" + std::to_string(uids[2]));
     EXPECT_EQ(admin(command(Action::Counts)).out.substr(0, 8), "users 2\n");
-    TestClient client(server->port());
-    EXPECT_EQ(readCid(client.request(cidLine())), uids[2] + 1) << "a removed id is never issued again";
+    {
+        TestClient client(server->port());
+        const std::string reply = client.request(rrsLine({uids[0], "alice", 5000, "English", "99.00m"}));
+        EXPECT_TRUE(reply.starts_with("CMD=ERR")) << "a removed user's report stores nothing: " << reply;
+        EXPECT_EQ(page(server::Period::Total).size(), 2u);
+        EXPECT_EQ(readCid(client.request(cidLine())), uids[2] + 1);
+    }
 
     server.reset();
-    const Ran stopped = admin(command(Action::RemoveUser, uids[1]));
+    const std::int32_t newest = uids[2] + 1;
+    const Ran stopped = admin(command(Action::RemoveUser, newest));
     EXPECT_EQ(stopped.code, 0) << stopped.err;
+    EXPECT_NE(stopped.out.find("and their 0 board entries"), std::string::npos) << stopped.out;
     EXPECT_EQ(stopped.out.find(server::kRunningServerNote), std::string::npos) << "no server, no note";
-    const Ran again = admin(command(Action::RemoveUser, uids[1]));
+    const Ran again = admin(command(Action::RemoveUser, newest));
     EXPECT_EQ(again.code, 1);
-    EXPECT_NE(again.err.find("there is no user " + std::to_string(uids[1])), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("there is no user " + std::to_string(newest)), std::string::npos) << again.err;
+    start();
+    TestClient client(server->port());
+    EXPECT_EQ(readCid(client.request(cidLine())), newest + 1)
+        << "the highest id, removed, is not issued again";
 }
 
 TEST_F(Admin, RenamingChangesTheNameOnEveryEntryAndTakesOnlyNamesAClientCouldSend) {
