@@ -11,6 +11,7 @@
 #include <asio/write.hpp>
 #include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
+#include <system_error>
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete" // Asio's coroutine frames, as in Server.cpp
@@ -60,11 +61,16 @@ MetricsEndpoint::MetricsEndpoint(asio::io_context& io, std::function<std::string
     : io_(io), render_(std::move(render)), acceptor_(io) {}
 
 void MetricsEndpoint::start(const std::string& address, std::uint16_t port) {
-    const tcp::endpoint endpoint(asio::ip::make_address(address), port);
-    acceptor_.open(endpoint.protocol());
-    acceptor_.set_option(tcp::acceptor::reuse_address(true));
-    acceptor_.bind(endpoint);
-    acceptor_.listen();
+    try {
+        const tcp::endpoint endpoint(asio::ip::make_address(address), port);
+        acceptor_.open(endpoint.protocol());
+        acceptor_.set_option(tcp::acceptor::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen();
+    } catch (const std::system_error& e) {
+        // Said apart from the game's own port, which fails the same way.
+        throw std::system_error(e.code(), fmt::format("metrics on {}:{}", address, port));
+    }
     port_ = acceptor_.local_endpoint().port();
     asio::co_spawn(io_, acceptLoop(), asio::detached);
 }

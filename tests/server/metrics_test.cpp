@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +109,20 @@ TEST_F(Metrics, OffUnlessAPortIsSet) {
     start();
     EXPECT_NE(server->metricsPort(), 0);
     EXPECT_NE(server->metricsPort(), server->port());
+}
+
+TEST_F(Metrics, APortInUseFailsTheStartNamingTheMetrics) {
+    start();
+    server::Config clash = testConfig(dir.path() / "other.db");
+    clash.metricsPort = server->port();
+    try {
+        RunningServer second(clash, clock);
+        ADD_FAILURE() << "started on a port in use";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("metrics on 127.0.0.1:" + std::to_string(server->port())),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(Metrics, AScrapeShowsWhatTheRequestsDid) {

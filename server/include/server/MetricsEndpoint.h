@@ -29,7 +29,8 @@ public:
     // `io` must outlive the endpoint; destroy it only once `io` has stopped running.
     MetricsEndpoint(asio::io_context& io, std::function<std::string()> render);
 
-    // Binds and starts accepting. Throws std::system_error when the address cannot be bound.
+    // Binds and starts accepting. Throws std::system_error naming the metrics address when it cannot be
+    // bound.
     void start(const std::string& address, std::uint16_t port);
     // Stops accepting and closes what is open; on the io thread.
     void stop();
