@@ -5,10 +5,10 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/experimental/as_tuple.hpp>
-#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <memory>
 #include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
 #include <system_error>
@@ -20,7 +20,6 @@
 namespace server {
 
 using asio::ip::tcp;
-using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -108,15 +107,19 @@ asio::awaitable<void> MetricsEndpoint::answer(tcp::socket socket) {
     open_.insert(&socket);
     std::string head;
     std::array<char, 1024> bytes;
+    // A head not whole in time: the socket closes and the read below ends with an error. `answered`
+    // outlives this frame, for a timer handler already queued when the exchange ends.
+    const auto answered = std::make_shared<bool>(false);
     asio::steady_timer deadline(io_, kRequestTimeout);
+    deadline.async_wait([&socket, answered](const std::error_code& error) {
+        if (!error && !*answered) {
+            std::error_code ignored;
+            socket.close(ignored);
+        }
+    });
     bool whole = false;
     while (!whole && head.size() < kMaxRequestBytes && !stopping_) {
-        const auto got = co_await (socket.async_read_some(asio::buffer(bytes), kUseTuple) ||
-                                   deadline.async_wait(kUseTuple));
-        if (got.index() == 1) {
-            break; // too slow
-        }
-        const auto [error, count] = std::get<0>(got);
+        const auto [error, count] = co_await socket.async_read_some(asio::buffer(bytes), kUseTuple);
         if (error) {
             break;
         }
@@ -137,6 +140,7 @@ asio::awaitable<void> MetricsEndpoint::answer(tcp::socket socket) {
     socket.shutdown(tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
     open_.erase(&socket);
+    *answered = true;
 }
 
 } // namespace server

@@ -8,11 +8,16 @@
 // where the counters and boards it reads live.
 #pragma once
 
+// Asio picks its allocator from the standard library's configuration macros: a standard header must come
+// first, or this file's inline Asio code frees with another allocator than the rest of the program's.
+// clang-format off
+#include <cstddef>
+// clang-format on
+
 #include <asio/awaitable.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
