@@ -12,7 +12,11 @@ bool ranksAbove(const RankKey& a, const RankKey& b) {
     if (a.reachedMs != b.reachedMs) {
         return a.reachedMs < b.reachedMs;
     }
-    return a.seq < b.seq;
+    if (a.seq != b.seq) {
+        return a.seq < b.seq;
+    }
+    // Servers sharing a store number their runs each on their own: one user per board keeps keys apart.
+    return a.uid < b.uid;
 }
 
 std::uint32_t RankIndex::nextPriority() {

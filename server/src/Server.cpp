@@ -111,6 +111,9 @@ Server::Server(asio::io_context& io, Config config, std::unique_ptr<Storage> sto
               [this](const WriteJob& job, const WriteOutcome& outcome) { service_.committed(job, outcome); }),
       service_(config_, clock, writes_), acceptor_(io), metrics_(io, [this] { return metricsText(); }) {
     service_.load(*storage_);
+    feed_ = storage_->follow([this](StoreChanges changes) {
+        asio::post(io_, [this, changes = std::move(changes)] { service_.followed(changes); });
+    });
 }
 
 Server::~Server() = default;
@@ -145,6 +148,7 @@ void Server::stopNow() {
             peer.socket->close(ignored);
         }
     }
+    feed_.reset();
     writes_.stop();
 }
 

@@ -97,6 +97,22 @@ void Service::committed(const WriteJob& job, const WriteOutcome& outcome) {
     }
 }
 
+void Service::followed(const StoreChanges& changes) {
+    committed(IssueUidJob{}, WriteOutcome{true, changes.lastUid, {}});
+    SaveRunJob job;
+    for (const auto& [board, entry] : changes.entries) {
+        if (!hasBoards(config_, board.gid, board.tid)) {
+            continue;
+        }
+        // A server whose clock entered the next day first: its boards become the current ones here too.
+        rankings_.advance(periodKey(Period::Day, entry.reachedMs, config_.utcOffsetMinutes),
+                          periodKey(Period::Month, entry.reachedMs, config_.utcOffsetMinutes));
+        nextSeq_ = std::max(nextSeq_, entry.seq + 1);
+        job.boards.emplace_back(board, entry);
+    }
+    committed(job, WriteOutcome{true, 0, {}});
+}
+
 asio::awaitable<std::string> Service::handle(std::string_view line, std::string_view peer) {
     const auto started = std::chrono::steady_clock::now();
     // The line as well-formed UTF-8, so stored texts and the replies made of them are too.

@@ -2,7 +2,8 @@
 // both in O(log n).
 //
 // Order: higher score first; equal scores by the earlier time the score was reached; then by the commit
-// sequence, which is unique, so no two keys compare equal. The tree is a treap (random priorities, expected
+// sequence; then by user id (servers sharing a store may give two runs one sequence number), so no two
+// entries of a board compare equal. The tree is a treap (random priorities, expected
 // depth about 2.5·log2 n) kept in one array of nodes linked by index: no allocation per node, and a freed
 // node is reused by the next insert. Not thread-safe.
 #pragma once
@@ -16,9 +17,9 @@ namespace server {
 
 struct RankKey {
     std::int32_t score = 0;
-    std::int32_t uid = 0;       // carried along; not part of the order
+    std::int32_t uid = 0;       // the last tie-breaker
     std::int64_t reachedMs = 0; // when the score was reached, ms since the epoch
-    std::int64_t seq = 0;       // commit sequence: unique, grows with every stored run
+    std::int64_t seq = 0;       // commit sequence: grows with every stored run
 
     friend bool operator==(const RankKey&, const RankKey&) = default;
 };

@@ -38,8 +38,8 @@ namespace server {
 
 class Server {
 public:
-    // Loads the current boards from `storage` (Service::load; throws StorageError) and starts its
-    // writer. `io` and `clock` must outlive the server; call start() before running `io`, and destroy the
+    // Loads the current boards from `storage` (Service::load; throws StorageError), starts its writer and,
+    // for a store other servers share, follows their commits (Storage::follow). `io` and `clock` must outlive the server; call start() before running `io`, and destroy the
     // server only once `io` has stopped running.
     Server(asio::io_context& io, Config config, std::unique_ptr<Storage> storage, const Clock& clock);
     ~Server();
@@ -84,6 +84,7 @@ private:
     std::unique_ptr<Storage> storage_;
     WriteQueue writes_; // uses storage_ on its thread: declared after it, so it stops before it goes
     Service service_;
+    std::unique_ptr<ChangeFeed> feed_; // other servers' commits, for a shared store; stopped by stop()
     asio::ip::tcp::acceptor acceptor_;
     MetricsEndpoint metrics_;
     std::uint16_t port_ = 0;

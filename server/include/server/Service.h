@@ -52,6 +52,9 @@ public:
 
     // A job's transaction committed: the boards and the issued ids follow it.
     void committed(const WriteJob& job, const WriteOutcome& outcome);
+    // What another server sharing the store committed (Storage::follow), applied as committed() applies
+    // this server's own jobs; entries of games without boards here are left out.
+    void followed(const StoreChanges& changes);
 
     std::int32_t lastIssuedUid() const { return lastUid_; }
     const Rankings& rankings() const { return rankings_; }

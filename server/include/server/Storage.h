@@ -7,6 +7,8 @@
 //
 // Failures throw StorageError with a short text (never a secret such as a password); after a failure
 // inside a transaction the caller rolls back. One thread at a time.
+//
+// A store that several servers share also tells each one what the others committed (follow()).
 #pragma once
 
 #include "server/Board.h"
@@ -17,12 +19,26 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace server {
 
 class StorageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What was committed to a shared store: the highest user id issued and the entries stored, in commit order.
+struct StoreChanges {
+    std::int32_t lastUid = 0;
+    std::vector<std::pair<BoardId, Entry>> entries;
+};
+
+// Follows a shared store while it lives; destroying it stops the following (and waits for its thread).
+class ChangeFeed {
+public:
+    virtual ~ChangeFeed() = default;
 };
 
 class Storage {
@@ -48,6 +64,14 @@ public:
     virtual std::int32_t issueUid(std::int64_t createdMs) = 0;
     // Stores `entry` on the board when its user has no entry there or it beats theirs (Board.h).
     virtual void keepBest(const BoardId& id, const Entry& entry) = 0;
+
+    // For a store other servers write too: calls `changed` on a thread of its own, in commit order, with
+    // everything committed since the store was opened, also by this server (applying a change twice
+    // changes nothing). None for a store this server holds alone.
+    virtual std::unique_ptr<ChangeFeed> follow(std::function<void(StoreChanges)> changed) {
+        (void)changed;
+        return nullptr;
+    }
 };
 
 // The store the configuration names: PostgreSQL when `postgresUrl` is not empty, else the SQLite file
