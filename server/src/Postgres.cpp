@@ -89,6 +89,8 @@ Connection connect(const std::string& url) {
     }
     // Durable when COMMIT returns, whatever the database's default says.
     exec(connection.get(), "SET synchronous_commit = on", "cannot set synchronous commits");
+    // Notices ("already exists, skipping") would go to standard error past the log.
+    exec(connection.get(), "SET client_min_messages = warning", "cannot set the message level");
     return connection;
 }
 

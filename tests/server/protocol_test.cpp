@@ -1,8 +1,10 @@
 // The server over real sockets, as the game speaks to it: reply shapes (the worked example's line
 // included), pages and the requester's rank at page edges, ties, best-score keeping, period roll-over at
-// midnight and month end with a set clock, the notice line, many clients at once, and a restart.
+// midnight and month end with a set clock, the notice line, many clients at once, and a restart; each
+// against the SQLite and the PostgreSQL store.
 #include "net/Jstring.h"
 #include "server/Config.h"
+#include "support/PostgresCluster.h"
 #include "support/ServerTestKit.h"
 
 #include <algorithm>
@@ -43,12 +45,18 @@ PageRow rowOf(const ModelRow& r) {
     return PageRow{r.name + "_" + std::to_string(r.uid), std::to_string(r.score), r.nation, r.cmt};
 }
 
-class Protocol : public ::testing::Test {
+class Protocol : public ::testing::TestWithParam<Backend> {
 protected:
     TempDir dir;
     server::ManualClock clock{utcMs(2024, 5, 10, 12)};
     server::Config config = testConfig(dir.path() / "ranking.db");
     std::unique_ptr<RunningServer> server;
+
+    void SetUp() override {
+        if (const auto why = useBackend(GetParam(), config, config.dbFile)) {
+            GTEST_SKIP() << *why;
+        }
+    }
 
     void start() { server = std::make_unique<RunningServer>(config, clock); }
     void restart() {
@@ -77,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(Protocol, EveryRequestGetsItsReplyShape) {
+TEST_P(Protocol, EveryRequestGetsItsReplyShape) {
     start();
     TestClient client(port());
     struct Step {
@@ -103,7 +111,7 @@ TEST_F(Protocol, EveryRequestGetsItsReplyShape) {
     }
 }
 
-TEST_F(Protocol, KeepAliveAndUnknownCommandsGetNoReplyAndUnknownOnesAreLogged) {
+TEST_P(Protocol, KeepAliveAndUnknownCommandsGetNoReplyAndUnknownOnesAreLogged) {
     auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100);
     auto previous = spdlog::default_logger();
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
@@ -128,7 +136,7 @@ TEST_F(Protocol, KeepAliveAndUnknownCommandsGetNoReplyAndUnknownOnesAreLogged) {
     EXPECT_FALSE(mentions("SYN"));
 }
 
-TEST_F(Protocol, TheWorkedExampleLine) {
+TEST_P(Protocol, TheWorkedExampleLine) {
     start();
     TestClient client(port());
     newUsers(client, 23);
@@ -149,7 +157,7 @@ TEST_F(Protocol, TheWorkedExampleLine) {
     EXPECT_EQ(read->mrk, 5);
 }
 
-TEST_F(Protocol, PagesAndTheRequestersRankAtPageEdges) {
+TEST_P(Protocol, PagesAndTheRequestersRankAtPageEdges) {
     start();
     TestClient client(port());
     const std::vector<std::int32_t> uids = newUsers(client, 26); // the last one never plays
@@ -192,7 +200,7 @@ TEST_F(Protocol, PagesAndTheRequestersRankAtPageEdges) {
     }
 }
 
-TEST_F(Protocol, EqualScoresRankByTheEarlierTimeTheScoreWasReached) {
+TEST_P(Protocol, EqualScoresRankByTheEarlierTimeTheScoreWasReached) {
     start();
     TestClient client(port());
     const std::vector<std::int32_t> u = newUsers(client, 6);
@@ -234,7 +242,7 @@ TEST_F(Protocol, EqualScoresRankByTheEarlierTimeTheScoreWasReached) {
     }
 }
 
-TEST_F(Protocol, EachBoardKeepsTheBestRunWithItsOwnTexts) {
+TEST_P(Protocol, EachBoardKeepsTheBestRunWithItsOwnTexts) {
     start();
     TestClient client(port());
     const std::int32_t uid = newUser(client);
@@ -261,7 +269,7 @@ TEST_F(Protocol, EachBoardKeepsTheBestRunWithItsOwnTexts) {
     }
 }
 
-TEST_F(Protocol, DayAndMonthBoardsStartAfreshAtMidnightAndMonthEnd) {
+TEST_P(Protocol, DayAndMonthBoardsStartAfreshAtMidnightAndMonthEnd) {
     struct Case {
         const char* name;
         std::int32_t offsetMinutes;
@@ -282,6 +290,7 @@ TEST_F(Protocol, DayAndMonthBoardsStartAfreshAtMidnightAndMonthEnd) {
         SCOPED_TRACE(c.name);
         TempDir caseDir;
         config = testConfig(caseDir.path() / "ranking.db");
+        useBackend(GetParam(), config, config.dbFile);
         config.utcOffsetMinutes = c.offsetMinutes;
         clock.set(c.startMs);
         start();
@@ -312,7 +321,7 @@ TEST_F(Protocol, DayAndMonthBoardsStartAfreshAtMidnightAndMonthEnd) {
     }
 }
 
-TEST_F(Protocol, TheConfiguredNoticeFollowsEveryRankingPageOnly) {
+TEST_P(Protocol, TheConfiguredNoticeFollowsEveryRankingPageOnly) {
     std::string error;
     config.noticeLine = server::makeNoticeLine("XUX", std::string("New version"),
                                                std::string("https://example.org/a"), std::nullopt, error)
@@ -330,7 +339,7 @@ TEST_F(Protocol, TheConfiguredNoticeFollowsEveryRankingPageOnly) {
         << "no notice after the others";
 }
 
-TEST_F(Protocol, ManyClientsAtOnceEndWithTheRightBoard) {
+TEST_P(Protocol, ManyClientsAtOnceEndWithTheRightBoard) {
     start();
     constexpr int kClients = 8;
     constexpr int kRunsEach = 30;
@@ -368,7 +377,7 @@ TEST_F(Protocol, ManyClientsAtOnceEndWithTheRightBoard) {
     }
 }
 
-TEST_F(Protocol, ARestartKeepsIdsBoardsAndRanks) {
+TEST_P(Protocol, ARestartKeepsIdsBoardsAndRanks) {
     start();
     std::vector<std::int32_t> uids;
     Page before;
@@ -393,5 +402,7 @@ TEST_F(Protocol, ARestartKeepsIdsBoardsAndRanks) {
         << "ids from before are still known";
     EXPECT_EQ(page(client, {2, 0, 1, uids[0]}).mrk, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Protocol, kBothBackends, backendName);
 
 } // namespace

@@ -1,7 +1,8 @@
-// The SQLite store: ids never handed out twice, the best-run rule, what a reopen loads for the current
-// periods, values kept exactly (also ones that look like SQL), a file from a newer server refused, and one
-// server per file.
+// The stores, SQLite and PostgreSQL: ids never handed out twice, the best-run rule, what a reopen loads for
+// the current periods, values kept exactly (also ones that look like SQL), a store from a newer server
+// refused; the SQLite file read-only or held by a second server.
 #include "server/SqliteStorage.h"
+#include "support/PostgresCluster.h"
 #include "support/ServerTestKit.h"
 
 #include <algorithm>
@@ -44,9 +45,34 @@ protected:
     }
 };
 
-TEST_F(SqliteStore, IdsGrowAndAreNeverHandedOutTwiceAcrossReopens) {
+// The same cases for every store, opened as the server opens it.
+class AnyStore : public SqliteStore, public ::testing::WithParamInterface<servertest::Backend> {
+protected:
+    Config config;
+
+    void SetUp() override {
+        if (const auto why = servertest::useBackend(GetParam(), config, file)) {
+            GTEST_SKIP() << *why;
+        }
+    }
+    std::unique_ptr<Storage> open() const { return openStorage(config.dbFile, config.postgresUrl); }
+
+    // Marks the store as written by a server of schema version 99.
+    void makeNewer() const {
+        if (GetParam() == servertest::Backend::Postgres) {
+            servertest::PostgresCluster::query(config.postgresUrl, "UPDATE schema_version SET version = 99");
+            return;
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+};
+
+TEST_P(AnyStore, IdsGrowAndAreNeverHandedOutTwiceAcrossReopens) {
     {
-        auto storage = SqliteStorage::open(file);
+        auto storage = open();
         EXPECT_EQ(storage->lastIssuedUid(), 0);
         write(*storage, [&] {
             EXPECT_EQ(storage->issueUid(1), 1);
@@ -56,12 +82,18 @@ TEST_F(SqliteStore, IdsGrowAndAreNeverHandedOutTwiceAcrossReopens) {
         EXPECT_EQ(storage->issueUid(3), 3);
         storage->rollback(); // never replied: may be handed out again
     }
-    auto storage = SqliteStorage::open(file);
+    auto storage = open();
     EXPECT_EQ(storage->lastIssuedUid(), 2);
-    write(*storage, [&] { EXPECT_EQ(storage->issueUid(4), 3); });
+    write(*storage, [&] {
+        const std::int32_t next = storage->issueUid(4);
+        EXPECT_GT(next, 2);
+        // SQLite's counter rolls back with its transaction; a database sequence never goes back.
+        EXPECT_EQ(next, GetParam() == servertest::Backend::Sqlite ? 3 : 4);
+    });
+    EXPECT_EQ(storage->lastIssuedUid(), GetParam() == servertest::Backend::Sqlite ? 3 : 4) << "committed";
 }
 
-TEST_F(SqliteStore, KeepsTheBestRunPerUserAndBoard) {
+TEST_P(AnyStore, KeepsTheBestRunPerUserAndBoard) {
     struct Case {
         std::int32_t score;
         const char* name;
@@ -74,7 +106,7 @@ TEST_F(SqliteStore, KeepsTheBestRunPerUserAndBoard) {
         {100, "equal", 100, "first"},
         {150, "higher", 150, "higher"},
     };
-    auto storage = SqliteStorage::open(file);
+    auto storage = open();
     write(*storage, [&] { storage->issueUid(0); });
     const BoardId board{"g", 1, Period::Total, 0};
     std::int64_t seq = 0;
@@ -90,11 +122,11 @@ TEST_F(SqliteStore, KeepsTheBestRunPerUserAndBoard) {
     }
 }
 
-TEST_F(SqliteStore, AReopenLoadsTheCurrentPeriodsOnlyWithEveryValueExact) {
+TEST_P(AnyStore, AReopenLoadsTheCurrentPeriodsOnlyWithEveryValueExact) {
     const std::string trick = "x'); DELETE FROM best; --";
     const Entry entry{1, 2147483647, 1706745599999, 42, "abc", trick, "\xEA\xB0\x80 35.20m"};
     {
-        auto storage = SqliteStorage::open(file);
+        auto storage = open();
         write(*storage, [&] {
             storage->issueUid(0);
             storage->keepBest({trick, -3, Period::Day, 20240131}, entry);
@@ -104,7 +136,7 @@ TEST_F(SqliteStore, AReopenLoadsTheCurrentPeriodsOnlyWithEveryValueExact) {
             storage->keepBest({"g", 1, Period::Total, 0}, entry);
         });
     }
-    auto storage = SqliteStorage::open(file);
+    auto storage = open();
     const auto rows = loadAll(*storage, 20240131, 202401);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].id, (BoardId{"g", 1, Period::Month, 202401}));
@@ -121,15 +153,12 @@ TEST_F(SqliteStore, AReopenLoadsTheCurrentPeriodsOnlyWithEveryValueExact) {
     }
 }
 
-TEST_F(SqliteStore, RefusesAFileFromANewerServer) {
-    SqliteStorage::open(file).reset();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+TEST_P(AnyStore, RefusesAStoreFromANewerServer) {
+    open().reset();
+    makeNewer();
     try {
-        SqliteStorage::open(file);
-        FAIL() << "opened a file of schema version 99";
+        open();
+        FAIL() << "opened a store of schema version 99";
     } catch (const StorageError& e) {
         EXPECT_NE(std::string(e.what()).find("99"), std::string::npos) << e.what();
     }
@@ -200,6 +229,8 @@ TEST_F(SqliteStore, OneServerPerFile) {
     write(*first, [&] { first->issueUid(0); });
     EXPECT_EQ(first->lastIssuedUid(), 1) << "the first one goes on";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, AnyStore, servertest::kBothBackends, servertest::backendName);
 
 } // namespace
 } // namespace server

@@ -4,7 +4,7 @@
 #include "net/Frame.h"
 #include "net/Jstring.h"
 #include "net/NumberFormat.h"
-#include "server/SqliteStorage.h"
+#include "server/Storage.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -70,7 +70,7 @@ server::Config testConfig(const std::filesystem::path& dbFile) {
 
 RunningServer::RunningServer(const server::Config& config, const server::Clock& clock)
     : server_(
-          std::make_unique<server::Server>(io_, config, server::SqliteStorage::open(config.dbFile), clock)) {
+          std::make_unique<server::Server>(io_, config, server::openStorage(config.dbFile, config.postgresUrl), clock)) {
     server_->start();
     thread_ = std::thread([this] { io_.run(); });
 }
