@@ -18,6 +18,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -36,10 +37,29 @@ void setUpLog(const server::Config& config) {
     spdlog::set_default_logger(logger);
 }
 
+// Overwrites the --postgres value in the process's own argument text, which every local user can read
+// (ps, /proc/PID/cmdline): the URL may hold a password. The parsed copy is in the config.
+void blankPostgresUrl(int argc, char** argv) {
+    const std::string_view flag = "--postgres";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        char* value = nullptr;
+        if (arg == flag && i + 1 < argc) {
+            value = argv[++i];
+        } else if (arg.size() > flag.size() && arg.substr(0, flag.size() + 1) == "--postgres=") {
+            value = argv[i] + flag.size() + 1;
+        }
+        for (; value && *value; ++value) {
+            *value = '*';
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     server::CommandLine commandLine = server::parseCommandLine(argc, argv);
+    blankPostgresUrl(argc, argv);
     if (!commandLine.config) {
         (commandLine.exitCode == 0 ? std::cout : std::cerr) << commandLine.message;
         if (!commandLine.message.empty() && commandLine.message.back() != '\n') {

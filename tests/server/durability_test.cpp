@@ -1,6 +1,8 @@
-// The real program as a process: a run whose "CMD=RRS" reply went out survives a SIGKILL right after it,
-// also with many clients committing together and on a full disk; a SIGTERM stops it cleanly; it refuses
-// to start with a bad command line or the PostgreSQL choice, saying why without repeating the URL.
+// The real program as a process, with either store: a run whose "CMD=RRS" reply went out survives a
+// SIGKILL right after it, also with many clients committing together (and on a full disk, SQLite); a
+// SIGTERM stops it cleanly; it refuses to start with a bad command line or a PostgreSQL URL it cannot
+// use, saying why without repeating the password, which it also blanks in its own command line.
+#include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
 #include "support/ServerTestKit.h"
 
@@ -65,9 +67,14 @@ protected:
     std::filesystem::path db = dir.path() / "data" / "ranking.db";
     std::filesystem::path errors = dir.path() / "stderr.txt";
 
+    std::string postgresUrl; // empty: SQLite
+
     std::unique_ptr<ServerProcess> launch() {
-        auto process = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--port", "0", "--db", db.string()}, errors);
+        std::vector<std::string> args{"--port", "0", "--db", db.string()};
+        if (!postgresUrl.empty()) {
+            args.insert(args.end(), {"--postgres", postgresUrl});
+        }
+        auto process = std::make_unique<ServerProcess>(args, errors);
         port = process->waitUntilListening();
         EXPECT_NE(port, 0) << readFile(errors);
         return process;
@@ -75,7 +82,19 @@ protected:
     std::uint16_t port = 0;
 };
 
-TEST_F(Process, AScoreRepliedToSurvivesASigkillRightAfterTheReply) {
+// The cases every store must pass.
+class AnyProcess : public Process, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        server::Config config;
+        if (const auto why = useBackend(GetParam(), config, db)) {
+            GTEST_SKIP() << *why;
+        }
+        postgresUrl = config.postgresUrl;
+    }
+};
+
+TEST_P(AnyProcess, AScoreRepliedToSurvivesASigkillRightAfterTheReply) {
     std::vector<std::int32_t> uids;
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
@@ -100,7 +119,7 @@ TEST_F(Process, AScoreRepliedToSurvivesASigkillRightAfterTheReply) {
     }
 }
 
-TEST_F(Process, EveryRunRepliedToBeforeAKillIsStoredWhenManyCommitTogether) {
+TEST_P(AnyProcess, EveryRunRepliedToBeforeAKillIsStoredWhenManyCommitTogether) {
     constexpr int kClients = 6;
     constexpr int kRuns = 40;
     auto process = launch();
@@ -196,7 +215,7 @@ TEST_F(Process, AFullDiskRefusesRunsButLosesNoneRepliedToAndRecovers) {
     EXPECT_EQ(after->rows[0].sc, std::to_string(acknowledged + 1));
 }
 
-TEST_F(Process, SigtermStopsCleanly) {
+TEST_P(AnyProcess, SigtermStopsCleanly) {
     auto process = launch();
     {
         TestClient client(port);
@@ -215,11 +234,17 @@ TEST_F(Process, RefusesToStartAndSaysWhy) {
         int exitCode;
         std::string says;
     };
-    const std::string url = "postgresql://ranker:hunter2@db.example/ranks";
+    // Nothing listens on port 1 of the loopback address.
     const Case cases[] = {
-        {{"--port", "0", "--db", db.string(), "--postgres", url},
+        {{"--port", "0", "--postgres", "postgresql://ranker:hunter2@127.0.0.1:1/ranks"},
          1,
-         "PostgreSQL storage is not built in this version"},
+         "cannot connect to PostgreSQL: connection to server at \"127.0.0.1\", port 1 failed"},
+        // libpq repeats an option's value when it refuses it.
+        {{"--port", "0", "--postgres", "postgresql://ranker:hunter2@127.0.0.1:1/ranks?sslmode=hunter2"},
+         1,
+         "invalid sslmode value: \"***\""},
+        // libpq repeats a word of text it cannot read: none of it is shown.
+        {{"--port", "0", "--postgres=hunter2 host=127.0.0.1"}, 1, "cannot read the PostgreSQL URL"},
         {{"--port", "99999"}, 2, "--port"},
         {{"--config", (dir.path() / "missing.toml").string()}, 2, "missing.toml"},
     };
@@ -235,5 +260,24 @@ TEST_F(Process, RefusesToStartAndSaysWhy) {
         EXPECT_EQ(said.find("hunter2"), std::string::npos) << "the password stays out of the output";
     }
 }
+
+TEST_F(Process, ThePostgresUrlIsBlankedInTheProcesssOwnCommandLine) {
+    server::Config config;
+    if (const auto why = useBackend(Backend::Postgres, config, db)) {
+        GTEST_SKIP() << *why;
+    }
+    postgresUrl = config.postgresUrl;
+    auto process = launch();
+    ASSERT_NE(port, 0);
+    const std::string password = PostgresCluster::get()->password();
+    const std::string commandLine = readFile("/proc/" + std::to_string(process->pid()) + "/cmdline");
+    EXPECT_NE(commandLine.find("--postgres"), std::string::npos) << "read the right process";
+    EXPECT_EQ(commandLine.find(password), std::string::npos);
+    EXPECT_NE(commandLine.find(std::string(postgresUrl.size(), '*')), std::string::npos);
+    process->kill(SIGTERM);
+    EXPECT_EQ(readFile(errors).find(password), std::string::npos) << "nor in the log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AnyProcess, kBothBackends, backendName);
 
 } // namespace

@@ -26,7 +26,10 @@
 //              "CMD=ERR"; rrs_per_minute = 0 turns that off; rate_addresses bounds the addresses tracked.)
 //
 // The notice, when set, is sent as an extra line after every ranking page. Its values may not hold "&" or
-// line breaks. The PostgreSQL URL may hold a password: nothing here logs or prints it.
+// line breaks. The PostgreSQL URL (postgresql://user:password@host:port/database, or libpq's key=value
+// text) may hold a password: nothing here logs or prints it, and the server blanks a --postgres value in
+// its own command line once read (a password there is visible to every local user until then: keep it in
+// the file or in libpq's password file instead).
 #pragma once
 
 #include "server/AdminCommand.h"
