@@ -110,21 +110,21 @@ void PostgresFeed::run() {
             }
             continue;
         }
-        if (!waitFor(PQsocket(connection.get()), -1)) {
-            return;
-        }
+        // Notifications that came in during the last read wait in libpq, not on the socket.
         bool newer = false;
-        if (!PQconsumeInput(connection.get())) {
-            lost = true;
-            spdlog::warn("storage: lost the connection that follows the other servers; connecting again");
-            connection.reset();
-            continue;
-        }
         while (PGnotify* notice = PQnotifies(connection.get())) {
             newer = newer || batchOf(notice->extra) > seen_;
             PQfreemem(notice);
         }
         if (!newer) {
+            if (!waitFor(PQsocket(connection.get()), -1)) {
+                return;
+            }
+            if (!PQconsumeInput(connection.get())) {
+                lost = true;
+                spdlog::warn("storage: lost the connection that follows the other servers; connecting again");
+                connection.reset();
+            }
             continue;
         }
         try {

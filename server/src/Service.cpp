@@ -8,6 +8,9 @@
 #include "server/Values.h"
 
 #include <algorithm>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 #include <chrono>
 #include <optional>
 #include <spdlog/spdlog.h>
@@ -99,6 +102,9 @@ void Service::committed(const WriteJob& job, const WriteOutcome& outcome) {
 
 void Service::followed(const StoreChanges& changes) {
     committed(IssueUidJob{}, WriteOutcome{true, changes.lastUid, {}});
+    for (asio::steady_timer* waiter : uidWaiters_) {
+        waiter->cancel();
+    }
     SaveRunJob job;
     for (const auto& [board, entry] : changes.entries) {
         if (!hasBoards(config_, board.gid, board.tid)) {
@@ -111,6 +117,22 @@ void Service::followed(const StoreChanges& changes) {
         job.boards.emplace_back(board, entry);
     }
     committed(job, WriteOutcome{true, 0, {}});
+}
+
+asio::awaitable<bool> Service::issuedHereOrElsewhere(std::int32_t uid) {
+    if (uid <= 0 || issued(uid) || config_.postgresUrl.empty()) {
+        co_return issued(uid);
+    }
+    asio::steady_timer wait(co_await asio::this_coro::executor, kFollowWait);
+    uidWaiters_.push_back(&wait);
+    while (!issued(uid)) {
+        const auto [error] = co_await wait.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
+        if (!error || (co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none) {
+            break; // the wait is over, or the request is
+        }
+    }
+    uidWaiters_.erase(std::find(uidWaiters_.begin(), uidWaiters_.end(), &wait));
+    co_return issued(uid);
 }
 
 asio::awaitable<std::string> Service::handle(std::string_view line, std::string_view peer) {
@@ -152,7 +174,7 @@ asio::awaitable<std::string> Service::cid(const Jstring& request) {
     if (!uid) {
         co_return bad("UID");
     }
-    if (issued(*uid)) {
+    if (co_await issuedHereOrElsewhere(*uid)) {
         co_return cidReply(*uid);
     }
     const WriteOutcome outcome = co_await writes_.write(IssueUidJob{clock_.nowMs()});
@@ -194,7 +216,7 @@ asio::awaitable<std::string> Service::rrs(const Jstring& request, std::string_vi
     if (!uid) {
         co_return bad("UID");
     }
-    if (!issued(*uid)) {
+    if (!co_await issuedHereOrElsewhere(*uid)) {
         co_return errReply("unknown UID");
     }
     const std::optional<std::int32_t> score = readInt(request, "SCORE");

@@ -14,6 +14,10 @@
 // Boards exist only for the configured games and ranking types (Config::games): a run or a page for any
 // other gets "CMD=ERR&TXT=unknown game" and stores nothing, so clients cannot make boards grow.
 //
+// With a store that several servers share (Config::postgresUrl), an id above the last one this server
+// knows may have been issued by another server a moment ago: "CID" and "RRS" wait up to kFollowWait for
+// the store's feed to bring it before they treat it as never issued.
+//
 // Integer values are decimal 32-bit text; a missing one reads as 0, except the "UID" and "SCORE" a run
 // needs. The boards follow the store: they change only through committed(), which the WriteQueue calls in
 // commit order, so a reply never shows a run that is not durable. Network thread only.
@@ -29,10 +33,13 @@
 #include "server/WriteQueue.h"
 
 #include <asio/awaitable.hpp>
+#include <asio/steady_timer.hpp>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Jstring;
 
@@ -40,6 +47,8 @@ namespace server {
 
 class Service {
 public:
+    static constexpr std::chrono::milliseconds kFollowWait{1000};
+
     // `config`, `clock` and `writes` must outlive the service.
     Service(const Config& config, const Clock& clock, WriteQueue& writes);
 
@@ -71,6 +80,8 @@ private:
     // Moves the boards to the clock's current day and month; returns the clock's time.
     std::int64_t advanceClock();
     bool issued(std::int32_t uid) const { return uid > 0 && uid <= lastUid_; }
+    // issued(), after waiting for other servers' ids on a shared store (see above).
+    asio::awaitable<bool> issuedHereOrElsewhere(std::int32_t uid);
 
     const Config& config_;
     const Clock& clock_;
@@ -81,6 +92,7 @@ private:
     RateLimiter rrsRate_;
     std::int32_t lastUid_ = 0; // highest committed user id
     std::int64_t nextSeq_ = 1; // commit sequence of the next run queued
+    std::vector<asio::steady_timer*> uidWaiters_; // requests waiting for followed ids; woken by followed()
 };
 
 } // namespace server
