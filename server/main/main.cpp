@@ -18,10 +18,10 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <string_view>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <string_view>
 #include <vector>
 
 namespace {

@@ -9,7 +9,11 @@ namespace server::pg {
 
 namespace {
 
-constexpr const char* kConnectTimeoutSeconds = "5";
+// Defaults the URL may override: a server that does not answer fails a connection attempt, or a request
+// on an open connection, within seconds instead of holding every write.
+constexpr const char* kDefaultKeywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval",
+                                            "keepalives_count", "tcp_user_timeout"};
+constexpr const char* kDefaultValues[] = {"5", "5", "2", "3", "10000"}; // seconds; the last in ms
 
 // One line of libpq's text: its lines joined, trailing white space cut.
 std::string oneLine(std::string text) {
@@ -73,10 +77,12 @@ Connection connect(const std::string& url) {
     if (!password) {
         throw StorageError("cannot read the PostgreSQL URL (its text is not repeated here)");
     }
-    // Later keywords win: the URL's own connect_timeout, if any, replaces the default.
-    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {kConnectTimeoutSeconds, url.c_str(), nullptr};
-    Connection connection(PQconnectdbParams(keywords, values, 1));
+    // The URL comes after the defaults: what it sets itself wins.
+    std::vector<const char*> keywords(std::begin(kDefaultKeywords), std::end(kDefaultKeywords));
+    std::vector<const char*> values(std::begin(kDefaultValues), std::end(kDefaultValues));
+    keywords.insert(keywords.end(), {"dbname", nullptr});
+    values.insert(values.end(), {url.c_str(), nullptr});
+    Connection connection(PQconnectdbParams(keywords.data(), values.data(), 1));
     if (!connection) {
         throw StorageError("cannot connect to PostgreSQL: out of memory");
     }

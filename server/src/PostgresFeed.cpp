@@ -17,7 +17,8 @@ constexpr const char* kLastBatch = "SELECT last_batch FROM feed";
 constexpr const char* kChangedRows =
     "SELECT gid, tid, period, period_key, uid, score, reached_ms, seq, name, nation, cmt FROM best"
     " WHERE batch > $1 AND batch <= $2 ORDER BY batch";
-constexpr const char* kChangedUsers = "SELECT COALESCE(MAX(uid), 0) FROM users WHERE batch > $1 AND batch <= $2";
+constexpr const char* kChangedUsers =
+    "SELECT COALESCE(MAX(uid), 0) FROM users WHERE batch > $1 AND batch <= $2";
 
 std::int64_t batchOf(const char* payload) {
     std::int64_t batch = 0;
@@ -28,7 +29,8 @@ std::int64_t batchOf(const char* payload) {
 
 } // namespace
 
-PostgresFeed::PostgresFeed(std::string url, std::int64_t afterBatch, std::function<void(StoreChanges)> changed)
+PostgresFeed::PostgresFeed(std::string url, std::int64_t afterBatch,
+                           std::function<void(StoreChanges)> changed)
     : url_(std::move(url)), seen_(afterBatch), changed_(std::move(changed)),
       wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (wake_ < 0) {
@@ -67,8 +69,8 @@ void PostgresFeed::catchUp(PGconn* connection) {
     for (int i = 0; i < PQntuples(rows.get()); ++i) {
         const PGresult* r = rows.get();
         changes.entries.emplace_back(
-            BoardId{pg::text(r, i, 0), std::int32_t(pg::int64(r, i, 1)), static_cast<Period>(pg::int64(r, i, 2)),
-                    std::int32_t(pg::int64(r, i, 3))},
+            BoardId{pg::text(r, i, 0), std::int32_t(pg::int64(r, i, 1)),
+                    static_cast<Period>(pg::int64(r, i, 2)), std::int32_t(pg::int64(r, i, 3))},
             Entry{std::int32_t(pg::int64(r, i, 4)), std::int32_t(pg::int64(r, i, 5)), pg::int64(r, i, 6),
                   pg::int64(r, i, 7), pg::text(r, i, 8), pg::text(r, i, 9), pg::text(r, i, 10)});
     }

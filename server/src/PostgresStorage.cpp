@@ -46,9 +46,11 @@ struct Prepared {
 constexpr Prepared kLastUid{"last_uid", "SELECT COALESCE(MAX(uid), 0) FROM users"};
 constexpr Prepared kLastBatch{"last_batch", "SELECT last_batch FROM feed"};
 // Locks the feed row until the commit: the next transaction, on any server, waits for this one's end.
-constexpr Prepared kNextBatch{"next_batch", "UPDATE feed SET last_batch = last_batch + 1 RETURNING last_batch"};
+constexpr Prepared kNextBatch{"next_batch",
+                              "UPDATE feed SET last_batch = last_batch + 1 RETURNING last_batch"};
 constexpr Prepared kNotify{"notify", "SELECT pg_notify('zelvaran_batches', $1)"};
-constexpr Prepared kInsertUser{"insert_user", "INSERT INTO users (created_ms, batch) VALUES ($1, $2) RETURNING uid"};
+constexpr Prepared kInsertUser{"insert_user",
+                               "INSERT INTO users (created_ms, batch) VALUES ($1, $2) RETURNING uid"};
 constexpr Prepared kSelectPeriod{
     "select_period",
     "SELECT gid, tid, period, period_key, uid, score, reached_ms, seq, name, nation, cmt FROM best"
@@ -62,7 +64,7 @@ constexpr Prepared kKeepBest{
     " score = excluded.score, reached_ms = excluded.reached_ms, seq = excluded.seq,"
     " name = excluded.name, nation = excluded.nation, cmt = excluded.cmt, batch = excluded.batch"
     " WHERE excluded.score > best.score"};
-constexpr Prepared kStatements[] = {kLastUid,   kLastBatch,    kNextBatch, kNotify,
+constexpr Prepared kStatements[] = {kLastUid,    kLastBatch,    kNextBatch, kNotify,
                                     kInsertUser, kSelectPeriod, kKeepBest};
 
 void migrate(PGconn* connection) {
@@ -71,13 +73,13 @@ void migrate(PGconn* connection) {
         pg::exec(connection, kLockMigration, "cannot lock the schema", PGRES_TUPLES_OK);
         pg::exec(connection, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
                  "cannot make the schema_version table");
-        const pg::Result version =
-            pg::exec(connection, "SELECT version FROM schema_version", "cannot read the schema version",
-                     PGRES_TUPLES_OK);
+        const pg::Result version = pg::exec(connection, "SELECT version FROM schema_version",
+                                            "cannot read the schema version", PGRES_TUPLES_OK);
         const int found = PQntuples(version.get()) > 0 ? int(pg::int64(version.get(), 0, 0)) : 0;
         if (found > PostgresStorage::kSchemaVersion) {
             throw StorageError("the database has schema version " + std::to_string(found) +
-                               ", newer than this server's " + std::to_string(PostgresStorage::kSchemaVersion));
+                               ", newer than this server's " +
+                               std::to_string(PostgresStorage::kSchemaVersion));
         }
         if (PQntuples(version.get()) == 0) {
             pg::exec(connection, "INSERT INTO schema_version VALUES (0)", "cannot record the schema version");
@@ -124,8 +126,7 @@ struct PostgresStorage::Db {
             spdlog::warn("storage: the PostgreSQL connection is lost; connecting again");
         }
         if (!backoff.due()) {
-            throw StorageError("the PostgreSQL connection is lost; the next try is in " +
-                               std::to_string(backoff.left().count()) + " ms");
+            throw StorageError("the PostgreSQL connection is lost; connecting again soon");
         }
         try {
             connection = pg::connect(url);
@@ -158,7 +159,8 @@ PostgresStorage::~PostgresStorage() = default;
 
 std::int32_t PostgresStorage::lastIssuedUid() {
     db_->ensureConnected();
-    const pg::Result r = pg::run(db_->get(), kLastUid.name, {}, "cannot read the last user id", PGRES_TUPLES_OK);
+    const pg::Result r =
+        pg::run(db_->get(), kLastUid.name, {}, "cannot read the last user id", PGRES_TUPLES_OK);
     return std::int32_t(pg::int64(r.get(), 0, 0));
 }
 
@@ -228,9 +230,9 @@ void PostgresStorage::rollback() noexcept {
 }
 
 std::int32_t PostgresStorage::issueUid(std::int64_t createdMs) {
-    const pg::Result r = pg::run(db_->get(), kInsertUser.name,
-                                 {std::to_string(createdMs), std::to_string(db_->batch)},
-                                 "cannot issue a user id", PGRES_TUPLES_OK);
+    const pg::Result r =
+        pg::run(db_->get(), kInsertUser.name, {std::to_string(createdMs), std::to_string(db_->batch)},
+                "cannot issue a user id", PGRES_TUPLES_OK);
     const std::int64_t uid = pg::int64(r.get(), 0, 0);
     if (uid <= 0 || uid > INT32_MAX) {
         throw StorageError("user ids are used up");

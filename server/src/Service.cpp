@@ -127,7 +127,8 @@ asio::awaitable<bool> Service::issuedHereOrElsewhere(std::int32_t uid) {
     uidWaiters_.push_back(&wait);
     while (!issued(uid)) {
         const auto [error] = co_await wait.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
-        if (!error || (co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none) {
+        if (!error ||
+            (co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none) {
             break; // the wait is over, or the request is
         }
     }

@@ -233,13 +233,28 @@ TEST(Config, RefusedCommandLinesStopWithAnError) {
     }
 }
 
-TEST(Config, PostgresFailsClearlyWithoutShowingItsUrl) {
+TEST(Config, PostgresFailsClearlyWithoutShowingItsPassword) {
     servertest::TempDir dir;
-    try {
-        openStorage(dir.path() / "unused.db", "postgresql://user:hunter2@db.example/ranks");
-        FAIL() << "PostgreSQL storage opened";
-    } catch (const StorageError& e) {
-        EXPECT_STREQ(e.what(), "PostgreSQL storage is not built in this version");
+    struct Case {
+        std::string url;
+        std::string says;
+    };
+    // Nothing listens on port 1 of the loopback address.
+    const Case cases[] = {
+        {"postgresql://user:hunter2@127.0.0.1:1/ranks",
+         "cannot connect to PostgreSQL: connection to server at"},
+        {"postgresql://user:hunter2@127.0.0.1:1/ranks?sslmode=hunter2", "invalid sslmode value: \"***\""},
+        {"host=127.0.0.1 port=1 password=hunter2 hunter2", "cannot read the PostgreSQL URL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        try {
+            openStorage(dir.path() / "unused.db", c.url);
+            FAIL() << "PostgreSQL storage opened";
+        } catch (const StorageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "unused.db")) << "no SQLite fallback";
 }

@@ -69,7 +69,8 @@ protected:
     // The best all-time score of every user, read from the database itself.
     std::map<std::int32_t, int> storedScores() const {
         std::map<std::int32_t, int> scores;
-        for (const auto& row : PostgresCluster::query(config.postgresUrl, "SELECT uid, score FROM best WHERE period = 2")) {
+        for (const auto& row :
+             PostgresCluster::query(config.postgresUrl, "SELECT uid, score FROM best WHERE period = 2")) {
             scores[std::stoi(row[0])] = std::stoi(row[1]);
         }
         return scores;
@@ -142,7 +143,8 @@ TEST_F(PostgresInstances, TwoServersIssueDistinctIdsAndAgreeOnRanksAfterEachOthe
         if (step.score > held.first) {
             held = {step.score, clock.nowMs()};
         }
-        std::vector<std::pair<std::int32_t, std::pair<std::int32_t, std::int64_t>>> model(best.begin(), best.end());
+        std::vector<std::pair<std::int32_t, std::pair<std::int32_t, std::int64_t>>> model(best.begin(),
+                                                                                          best.end());
         std::sort(model.begin(), model.end(), [](const auto& x, const auto& y) {
             return x.second.first != y.second.first ? x.second.first > y.second.first
                                                     : x.second.second < y.second.second;
@@ -240,7 +242,8 @@ TEST_F(PostgresInstances, RestartingPostgresUnderLoadLosesNoAcknowledgedRun) {
                     acknowledged[c] = score;
                     afterRestart[c] += restarted ? 1 : 0;
                 } else if (reply == "CMD=ERR&TXT=storage failed") {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // no busy loop while it is down
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(5)); // no busy loop while it is down
                 } else {
                     strange[c] = reply;
                     return;
@@ -249,7 +252,8 @@ TEST_F(PostgresInstances, RestartingPostgresUnderLoadLosesNoAcknowledgedRun) {
         });
     }
     const auto all = [&](const std::vector<std::atomic<int>>& counts, int atLeast) {
-        return std::all_of(counts.begin(), counts.end(), [&](const std::atomic<int>& n) { return n >= atLeast; });
+        return std::all_of(counts.begin(), counts.end(),
+                           [&](const std::atomic<int>& n) { return n >= atLeast; });
     };
     EXPECT_TRUE(eventually([&] { return all(acknowledged, 10); }));
     cluster->crash();
@@ -290,8 +294,9 @@ TEST_F(PostgresInstances, WithoutItsDatabaseAServerRefusesWritesServesPagesAndCa
         return reply == "CMD=RRS";
     })) << reply;
     EXPECT_TRUE(shows(a->port(), {{uid, 300}}));
-    EXPECT_TRUE(eventually([&] { return shows(b->port(), {{uid, 300}}); }))
-        << "the other server follows again after its own reconnect";
+    EXPECT_TRUE(eventually([&] {
+        return shows(b->port(), {{uid, 300}});
+    })) << "the other server follows again after its own reconnect";
     EXPECT_EQ(storedScores(), (std::map<std::int32_t, int>{{uid, 300}}));
     EXPECT_GE(log.count("the PostgreSQL connection is lost"), 1u);
 }
@@ -313,8 +318,9 @@ TEST_F(PostgresInstances, ServersStartingTogetherMigrateTheSchemaOnce) {
         t.join();
     }
     EXPECT_EQ(opened, 4);
-    EXPECT_EQ(PostgresCluster::query(config.postgresUrl, "SELECT version FROM schema_version"),
-              (std::vector<std::vector<std::string>>{{std::to_string(server::PostgresStorage::kSchemaVersion)}}));
+    EXPECT_EQ(
+        PostgresCluster::query(config.postgresUrl, "SELECT version FROM schema_version"),
+        (std::vector<std::vector<std::string>>{{std::to_string(server::PostgresStorage::kSchemaVersion)}}));
 }
 
 } // namespace

@@ -137,7 +137,8 @@ void PostgresCluster::runTool(const std::string& tool, const std::vector<std::st
         ::dup2(none, STDIN_FILENO);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(out, STDERR_FILENO);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             ::_exit(126);
         }
         ::execv(program.c_str(), argv.data());
@@ -161,8 +162,8 @@ void PostgresCluster::initialise() {
     handOver(passwordFile);
     // Local socket connections are trusted (only this user reaches the folder); TCP ones need the password.
     runTool("initdb",
-            {"-D", data_.string(), "-U", kSuperuser, "--pwfile=" + passwordFile.string(), "--auth-host=scram-sha-256",
-             "--auth-local=trust", "-E", "UTF8", "--locale=C", "--no-sync"},
+            {"-D", data_.string(), "-U", kSuperuser, "--pwfile=" + passwordFile.string(),
+             "--auth-host=scram-sha-256", "--auth-local=trust", "-E", "UTF8", "--locale=C", "--no-sync"},
             "cannot make the test cluster");
     // Quick and small; fsync is off because the tests crash the server, never the machine.
     std::ofstream(data_ / "postgresql.conf", std::ios::app)
@@ -176,8 +177,8 @@ void PostgresCluster::start() {
         const std::uint16_t port = port_ != 0 ? port_ : freePort();
         try {
             runTool("pg_ctl",
-                    {"-D", data_.string(), "-l", (data_.parent_path() / "server.log").string(), "-w", "-t", "30", "-o",
-                     "-p " + std::to_string(port), "start"},
+                    {"-D", data_.string(), "-l", (data_.parent_path() / "server.log").string(), "-w", "-t",
+                     "30", "-o", "-p " + std::to_string(port), "start"},
                     "cannot start the test cluster");
             port_ = port;
             return;
@@ -194,8 +195,8 @@ void PostgresCluster::crash() {
 }
 
 std::string PostgresCluster::url(const std::string& database) const {
-    return "postgresql://" + std::string(kSuperuser) + ":" + password_ + "@127.0.0.1:" + std::to_string(port_) +
-           "/" + database;
+    return "postgresql://" + std::string(kSuperuser) + ":" + password_ +
+           "@127.0.0.1:" + std::to_string(port_) + "/" + database;
 }
 
 std::string PostgresCluster::newDatabase() {
@@ -210,7 +211,8 @@ std::vector<std::vector<std::string>> PostgresCluster::query(const std::string& 
         throw std::runtime_error("cannot connect to the test cluster: " +
                                  std::string(PQerrorMessage(connection.get())));
     }
-    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql.c_str()), PQclear);
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql.c_str()),
+                                                               PQclear);
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         throw std::runtime_error(sql + ": " + PQerrorMessage(connection.get()));
@@ -228,7 +230,12 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
 
-std::optional<std::string> useBackend(Backend backend, server::Config& config, const std::filesystem::path& dbFile) {
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+std::optional<std::string> useBackend(Backend backend, server::Config& config,
+                                      const std::filesystem::path& dbFile) {
     config.dbFile = dbFile;
     config.postgresUrl.clear();
     if (backend == Backend::Postgres) {

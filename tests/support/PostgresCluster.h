@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,13 @@ private:
 // The store a test runs against.
 enum class Backend { Sqlite, Postgres };
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+void PrintTo(Backend backend, std::ostream* out);
 inline const auto kBothBackends = ::testing::Values(Backend::Sqlite, Backend::Postgres);
 
 // Points `config` at a fresh store of `backend`: the SQLite file `dbFile`, or a new database of the
 // binary's cluster. A reason to skip when PostgreSQL is not installed, else none.
-std::optional<std::string> useBackend(Backend backend, server::Config& config, const std::filesystem::path& dbFile);
+std::optional<std::string> useBackend(Backend backend, server::Config& config,
+                                      const std::filesystem::path& dbFile);
 
 // Stops the cluster when the binary's tests are done.
 class PostgresEnvironment : public ::testing::Environment {

@@ -69,8 +69,8 @@ server::Config testConfig(const std::filesystem::path& dbFile) {
 }
 
 RunningServer::RunningServer(const server::Config& config, const server::Clock& clock)
-    : server_(
-          std::make_unique<server::Server>(io_, config, server::openStorage(config.dbFile, config.postgresUrl), clock)) {
+    : server_(std::make_unique<server::Server>(
+          io_, config, server::openStorage(config.dbFile, config.postgresUrl), clock)) {
     server_->start();
     thread_ = std::thread([this] { io_.run(); });
 }

@@ -39,8 +39,9 @@ namespace server {
 class Server {
 public:
     // Loads the current boards from `storage` (Service::load; throws StorageError), starts its writer and,
-    // for a store other servers share, follows their commits (Storage::follow). `io` and `clock` must outlive the server; call start() before running `io`, and destroy the
-    // server only once `io` has stopped running.
+    // for a store other servers share, follows their commits (Storage::follow). `io` and `clock` must outlive
+    // the server; call start() before running `io`, and destroy the server only once `io` has stopped
+    // running.
     Server(asio::io_context& io, Config config, std::unique_ptr<Storage> storage, const Clock& clock);
     ~Server();
     Server(const Server&) = delete;

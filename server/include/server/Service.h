@@ -90,8 +90,8 @@ private:
     LogLimiter log_;
     RequestMetrics metrics_;
     RateLimiter rrsRate_;
-    std::int32_t lastUid_ = 0; // highest committed user id
-    std::int64_t nextSeq_ = 1; // commit sequence of the next run queued
+    std::int32_t lastUid_ = 0;                    // highest committed user id
+    std::int64_t nextSeq_ = 1;                    // commit sequence of the next run queued
     std::vector<asio::steady_timer*> uidWaiters_; // requests waiting for followed ids; woken by followed()
 };
 
