@@ -137,6 +137,13 @@ std::string text(const PGresult* result, int row, int column) {
     return std::string(PQgetvalue(result, row, column), std::size_t(PQgetlength(result, row, column)));
 }
 
+std::pair<BoardId, Entry> boardEntry(const PGresult* r, int i) {
+    return {BoardId{text(r, i, 0), std::int32_t(int64(r, i, 1)), static_cast<Period>(int64(r, i, 2)),
+                    std::int32_t(int64(r, i, 3))},
+            Entry{std::int32_t(int64(r, i, 4)), std::int32_t(int64(r, i, 5)), int64(r, i, 6), int64(r, i, 7),
+                  text(r, i, 8), text(r, i, 9), text(r, i, 10)}};
+}
+
 bool connected(PGconn* connection) {
     return connection && PQstatus(connection) == CONNECTION_OK;
 }

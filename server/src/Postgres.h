@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace server::pg {
 
@@ -44,6 +45,11 @@ Result run(PGconn* connection, const char* name, std::initializer_list<std::stri
 // Column values of a result row.
 std::int64_t int64(const PGresult* result, int row, int column);
 std::string text(const PGresult* result, int row, int column);
+
+// The columns of a stored entry, in the order boardEntry() reads them.
+#define ZEL_PG_ENTRY_COLUMNS "gid, tid, period, period_key, uid, score, reached_ms, seq, name, nation, cmt"
+// The board and entry of a result row whose first columns are ZEL_PG_ENTRY_COLUMNS.
+std::pair<BoardId, Entry> boardEntry(const PGresult* result, int row);
 
 // Whether the connection is usable (false after the server went away).
 bool connected(PGconn* connection);

@@ -15,8 +15,7 @@ namespace {
 
 constexpr const char* kLastBatch = "SELECT last_batch FROM feed";
 constexpr const char* kChangedRows =
-    "SELECT gid, tid, period, period_key, uid, score, reached_ms, seq, name, nation, cmt FROM best"
-    " WHERE batch > $1 AND batch <= $2 ORDER BY batch";
+    "SELECT " ZEL_PG_ENTRY_COLUMNS " FROM best WHERE batch > $1 AND batch <= $2 ORDER BY batch";
 constexpr const char* kChangedUsers =
     "SELECT COALESCE(MAX(uid), 0) FROM users WHERE batch > $1 AND batch <= $2";
 
@@ -67,12 +66,7 @@ void PostgresFeed::catchUp(PGconn* connection) {
     const pg::Result rows =
         pg::run(connection, "changed_rows", {from, to}, "cannot read the changed rows", PGRES_TUPLES_OK);
     for (int i = 0; i < PQntuples(rows.get()); ++i) {
-        const PGresult* r = rows.get();
-        changes.entries.emplace_back(
-            BoardId{pg::text(r, i, 0), std::int32_t(pg::int64(r, i, 1)),
-                    static_cast<Period>(pg::int64(r, i, 2)), std::int32_t(pg::int64(r, i, 3))},
-            Entry{std::int32_t(pg::int64(r, i, 4)), std::int32_t(pg::int64(r, i, 5)), pg::int64(r, i, 6),
-                  pg::int64(r, i, 7), pg::text(r, i, 8), pg::text(r, i, 9), pg::text(r, i, 10)});
+        changes.entries.push_back(pg::boardEntry(rows.get(), i));
     }
     const pg::Result users =
         pg::run(connection, "changed_users", {from, to}, "cannot read the new users", PGRES_TUPLES_OK);

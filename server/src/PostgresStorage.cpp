@@ -51,10 +51,8 @@ constexpr Prepared kNextBatch{"next_batch",
 constexpr Prepared kNotify{"notify", "SELECT pg_notify('zelvaran_batches', $1)"};
 constexpr Prepared kInsertUser{"insert_user",
                                "INSERT INTO users (created_ms, batch) VALUES ($1, $2) RETURNING uid"};
-constexpr Prepared kSelectPeriod{
-    "select_period",
-    "SELECT gid, tid, period, period_key, uid, score, reached_ms, seq, name, nation, cmt FROM best"
-    " WHERE period = $1 AND period_key = $2"};
+constexpr Prepared kSelectPeriod{"select_period", "SELECT " ZEL_PG_ENTRY_COLUMNS
+                                                  " FROM best WHERE period = $1 AND period_key = $2"};
 // The same rule as Board::offer: a run replaces the user's row only with a strictly higher score.
 constexpr Prepared kKeepBest{
     "keep_best",
@@ -179,21 +177,17 @@ void PostgresStorage::forEachCurrentEntry(std::int32_t dayKey, std::int32_t mont
             !PQsetSingleRowMode(c)) {
             throw StorageError("cannot read the boards: " + std::string(PQerrorMessage(c)));
         }
+        // Every result is taken, also after a failure: the connection is free for the next statement.
         std::string failure;
         for (pg::Result r(PQgetResult(c)); r; r.reset(PQgetResult(c))) {
             const ExecStatusType status = PQresultStatus(r.get());
             if (status == PGRES_SINGLE_TUPLE && failure.empty()) {
-                const PGresult* row = r.get();
-                BoardId id{pg::text(row, 0, 0), std::int32_t(pg::int64(row, 0, 1)),
-                           static_cast<Period>(pg::int64(row, 0, 2)), std::int32_t(pg::int64(row, 0, 3))};
-                Entry entry{std::int32_t(pg::int64(row, 0, 4)),
-                            std::int32_t(pg::int64(row, 0, 5)),
-                            pg::int64(row, 0, 6),
-                            pg::int64(row, 0, 7),
-                            pg::text(row, 0, 8),
-                            pg::text(row, 0, 9),
-                            pg::text(row, 0, 10)};
-                visit(std::move(id), std::move(entry));
+                try {
+                    auto [id, entry] = pg::boardEntry(r.get(), 0);
+                    visit(std::move(id), std::move(entry));
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                }
             } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.empty()) {
                 const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY);
                 failure = primary ? primary : "no reason given";
