@@ -72,7 +72,7 @@ Result check(PGconn* connection, PGresult* raw, ExecStatusType expected, std::st
 
 } // namespace
 
-Connection connect(const std::string& url) {
+Connection connect(const std::string& url, const char* application) {
     const std::optional<std::string> password = passwordOf(url);
     if (!password) {
         throw StorageError("cannot read the PostgreSQL URL (its text is not repeated here)");
@@ -80,8 +80,8 @@ Connection connect(const std::string& url) {
     // The URL comes after the defaults: what it sets itself wins.
     std::vector<const char*> keywords(std::begin(kDefaultKeywords), std::end(kDefaultKeywords));
     std::vector<const char*> values(std::begin(kDefaultValues), std::end(kDefaultValues));
-    keywords.insert(keywords.end(), {"dbname", nullptr});
-    values.insert(values.end(), {url.c_str(), nullptr});
+    keywords.insert(keywords.end(), {"application_name", "dbname", nullptr});
+    values.insert(values.end(), {application, url.c_str(), nullptr});
     Connection connection(PQconnectdbParams(keywords.data(), values.data(), 1));
     if (!connection) {
         throw StorageError("cannot connect to PostgreSQL: out of memory");

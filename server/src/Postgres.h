@@ -28,9 +28,14 @@ struct ResultClearer {
 };
 using Result = std::unique_ptr<PGresult, ResultClearer>;
 
-// Connects with `url` (a URL or key=value text); the session speaks UTF-8 and commits synchronously.
-// Throws StorageError with libpq's reason, the password taken out.
-Connection connect(const std::string& url);
+// The application names of a server's connections and an operator's; StorageAdmin::servedNow looks for
+// the first.
+inline constexpr const char* kServerApplication = "zelvaran-server";
+inline constexpr const char* kAdminApplication = "zelvaran-server-admin";
+
+// Connects with `url` (a URL or key=value text) as `application`; the session speaks UTF-8 and commits
+// synchronously. Throws StorageError with libpq's reason, the password taken out.
+Connection connect(const std::string& url, const char* application = kServerApplication);
 
 // Runs constant SQL without values (transaction control, schema); throws with `what` and the server's
 // reason unless the result is `expected`.

@@ -106,6 +106,7 @@ void prepareAll(PGconn* connection) {
 
 struct PostgresStorage::Db {
     std::string url;
+    const char* application = pg::kServerApplication;
     pg::Connection connection;
     pg::Backoff backoff;
     std::int64_t openedAfter = 0; // the last batch committed when the store was opened
@@ -127,7 +128,7 @@ struct PostgresStorage::Db {
             throw StorageError("the PostgreSQL connection is lost; connecting again soon");
         }
         try {
-            connection = pg::connect(url);
+            connection = pg::connect(url, application);
             prepareAll(get());
         } catch (const StorageError&) {
             connection.reset();
@@ -141,9 +142,23 @@ struct PostgresStorage::Db {
 };
 
 std::unique_ptr<PostgresStorage> PostgresStorage::open(const std::string& url) {
+    return openAs(url, pg::kServerApplication);
+}
+
+std::unique_ptr<PostgresStorage> PostgresStorage::openForAdmin(const std::string& url) {
+    return openAs(url, pg::kAdminApplication);
+}
+
+PGconn* PostgresStorage::handle() {
+    db_->ensureConnected();
+    return db_->get();
+}
+
+std::unique_ptr<PostgresStorage> PostgresStorage::openAs(const std::string& url, const char* application) {
     auto db = std::make_unique<Db>();
     db->url = url;
-    db->connection = pg::connect(url);
+    db->application = application;
+    db->connection = pg::connect(url, application);
     migrate(db->get());
     prepareAll(db->get());
     const pg::Result last =

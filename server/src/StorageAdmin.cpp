@@ -1,6 +1,7 @@
 // StorageAdmin.cpp — picks the back end an operator's command works on.
 #include "server/StorageAdmin.h"
 
+#include "server/PostgresStorage.h"
 #include "server/SqliteStorage.h"
 
 namespace server {
@@ -8,7 +9,7 @@ namespace server {
 std::unique_ptr<StorageAdmin> openStorageAdmin(const std::filesystem::path& dbFile,
                                                const std::string& postgresUrl) {
     if (!postgresUrl.empty()) {
-        throw StorageError("PostgreSQL storage is not built in this version");
+        return PostgresStorage::openForAdmin(postgresUrl);
     }
     return SqliteStorage::openForAdmin(dbFile);
 }

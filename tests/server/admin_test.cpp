@@ -1,9 +1,11 @@
-// The operator's commands on a real database file that a real server filled: counts, removing a cheater
-// (their rows on every board and their id, with the note while a server runs), renaming, a board as CSV,
-// an online backup taken while the server runs, and the command line of the real program.
+// The operator's commands on a real store that a real server filled, SQLite or PostgreSQL: counts,
+// removing a cheater (their rows on every board and their id, with the note while a server runs),
+// renaming, a board as CSV; an online backup of the SQLite file taken while the server runs (PostgreSQL's
+// is pg_dump, and the command says so), and the command line of the real program.
 #include "server/Admin.h"
 #include "server/Csv.h"
 #include "server/SqliteStorage.h"
+#include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
 #include "support/ServerTestKit.h"
 
@@ -72,7 +74,17 @@ protected:
     }
 };
 
-TEST_F(Admin, CountsUsersAndTheEntriesOfEveryStoredBoard) {
+// The cases every store must pass.
+class AnyAdmin : public Admin, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        if (const auto why = useBackend(GetParam(), config, config.dbFile)) {
+            GTEST_SKIP() << *why;
+        }
+    }
+};
+
+TEST_P(AnyAdmin, CountsUsersAndTheEntriesOfEveryStoredBoard) {
     fill();
     const Ran ran = admin(command(Action::Counts));
     EXPECT_EQ(ran.code, 0) << ran.err;
@@ -83,7 +95,7 @@ TEST_F(Admin, CountsUsersAndTheEntriesOfEveryStoredBoard) {
                        "board gid=qz_zelvaran tid=1 period=all key=0 entries=3\n");
 }
 
-TEST_F(Admin, RemovingACheaterTakesTheirRowsOnEveryBoardAndTheirIdForGood) {
+TEST_P(AnyAdmin, RemovingACheaterTakesTheirRowsOnEveryBoardAndTheirIdForGood) {
     fill();
     const Ran running = admin(command(Action::RemoveUser, uids[0]));
     EXPECT_EQ(running.code, 0) << running.err;
@@ -124,7 +136,7 @@ TEST_F(Admin, RemovingACheaterTakesTheirRowsOnEveryBoardAndTheirIdForGood) {
         << "the highest id, removed, is not issued again";
 }
 
-TEST_F(Admin, RenamingChangesTheNameOnEveryEntryAndTakesOnlyNamesAClientCouldSend) {
+TEST_P(AnyAdmin, RenamingChangesTheNameOnEveryEntryAndTakesOnlyNamesAClientCouldSend) {
     fill();
     server::AdminCommand rename = command(Action::RenameUser, uids[0], "Alicia2");
     const Ran ran = admin(rename);
@@ -144,7 +156,7 @@ TEST_F(Admin, RenamingChangesTheNameOnEveryEntryAndTakesOnlyNamesAClientCouldSen
     EXPECT_EQ(admin(command(Action::RenameUser, 999, "nobody")).code, 1);
 }
 
-TEST_F(Admin, ExportsABoardAsCsvBestFirstWithTextsQuotedAndFormulasDefused) {
+TEST_P(AnyAdmin, ExportsABoardAsCsvBestFirstWithTextsQuotedAndFormulasDefused) {
     fill();
     server::AdminCommand today = command(Action::Export);
     today.gid = kGid;
@@ -213,6 +225,20 @@ TEST_F(Admin, BacksUpWhileTheServerRunsAndNeverOverwrites) {
     EXPECT_NE(twice.err.find("will not overwrite"), std::string::npos) << twice.err;
 }
 
+TEST_F(Admin, APostgresStoreIsBackedUpWithPgDumpAndTheCommandSaysSo) {
+    if (const auto why = useBackend(Backend::Postgres, config, config.dbFile)) {
+        GTEST_SKIP() << *why;
+    }
+    fill();
+    server::AdminCommand backup = command(Action::Backup);
+    backup.file = dir.path() / "copy.dump";
+    const Ran ran = admin(backup);
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_NE(ran.err.find("pg_dump"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.find(PostgresCluster::get()->password()), std::string::npos) << ran.err;
+    EXPECT_FALSE(std::filesystem::exists(backup.file));
+}
+
 TEST_F(Admin, TheProgramTakesTheSubcommandsWithTheServersStoreFlags) {
     fill();
     server.reset();
@@ -244,6 +270,8 @@ TEST_F(Admin, TheProgramTakesTheSubcommandsWithTheServersStoreFlags) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.db")) << "admin never makes a store";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, AnyAdmin, kBothBackends, backendName);
 
 // Every text field a spreadsheet opens: quoted when it holds a separator, and never run as a formula.
 TEST(Csv, QuotesSeparatorsAndDefusesFormulas) {

@@ -51,7 +51,9 @@ protected:
             GTEST_SKIP() << *why;
         }
         cluster = PostgresCluster::get();
-        config.maxFramesPerSecond = 100'000; // the load below is no flood
+        // The load below is no flood, and many players' reports come from few addresses here.
+        config.maxFramesPerSecond = 100'000;
+        config.rrsPerMinute = 0;
     }
     void TearDown() override {
         if (cluster) {
@@ -190,7 +192,8 @@ TEST_F(PostgresInstances, KillingAServerLosesNoAcknowledgedRunAndTheOtherShowsEv
     // Every client sends rising scores at once; the kill comes when the first has all its replies.
     std::vector<std::unique_ptr<TestClient>> clients;
     for (int c = 0; c < kClients; ++c) {
-        clients.push_back(std::make_unique<TestClient>(port));
+        // One address each, as players are: the per-address report rate is not what this measures.
+        clients.push_back(std::make_unique<TestClient>(port, "127.0.0." + std::to_string(2 + c)));
         std::string frames;
         for (int score = 1; score <= kRuns; ++score) {
             frames += frameOf(rrsLine({uids[std::size_t(c)], "k" + std::to_string(c), score}));

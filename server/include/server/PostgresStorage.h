@@ -13,21 +13,29 @@
 // connects again, at most as often as pg::Backoff allows. Values travel only as bound parameters of
 // prepared statements; constant SQL (transaction control, schema) runs as it is. The URL may hold a
 // password: it is kept for reconnecting and never logged or put in an error text.
+//
+// Operators' tools (StorageAdmin.h) open the same database beside running servers; a backup is
+// PostgreSQL's own pg_dump, so backUp() refuses and says so.
 #pragma once
 
 #include "server/Storage.h"
+#include "server/StorageAdmin.h"
 
 #include <memory>
 #include <string>
 
+struct pg_conn;
+
 namespace server {
 
-class PostgresStorage final : public Storage {
+class PostgresStorage final : public Storage, public StorageAdmin {
 public:
     static constexpr int kSchemaVersion = 1;
 
     // Connects and migrates the schema to kSchemaVersion. Throws StorageError.
     static std::unique_ptr<PostgresStorage> open(const std::string& url);
+    // As open(), for an operator beside the servers.
+    static std::unique_ptr<PostgresStorage> openForAdmin(const std::string& url);
     ~PostgresStorage() override;
 
     std::int32_t lastIssuedUid() override;
@@ -39,9 +47,21 @@ public:
     void keepBest(const BoardId& id, const Entry& entry) override;
     std::unique_ptr<ChangeFeed> follow(std::function<void(StoreChanges)> changed) override;
 
+    StoreCounts counts() override;
+    std::optional<std::int64_t> removeUser(std::int32_t uid) override;
+    std::optional<std::int64_t> renameUser(std::int32_t uid, std::string_view name) override;
+    void forEachBoardEntry(const BoardId& id, const RowVisitor& visit) override;
+    void backUp(const std::filesystem::path& to) override;
+    // Whether another connection of a server is open on the database.
+    bool servedNow() override;
+
 private:
     struct Db;
     struct Token {}; // lets only open() construct, through make_unique
+
+    static std::unique_ptr<PostgresStorage> openAs(const std::string& url, const char* application);
+    // The connection, connected again if it broke.
+    ::pg_conn* handle();
 
 public:
     PostgresStorage(Token, std::unique_ptr<Db> db);
