@@ -169,7 +169,8 @@ void PostgresCluster::initialise() {
     std::ofstream(data_ / "postgresql.conf", std::ios::app)
         << "listen_addresses = '127.0.0.1'\n"
         << "unix_socket_directories = '" << home.string() << "'\n"
-        << "fsync = off\nfull_page_writes = off\nshared_buffers = 16MB\nmax_connections = 60\n";
+        << "fsync = off\nfull_page_writes = off\nshared_buffers = 16MB\nmax_connections = 60\n"
+        << "max_parallel_workers_per_gather = 0\n"; // no shared memory segments beyond the main one
 }
 
 void PostgresCluster::start() {
