@@ -215,10 +215,23 @@ void PostgresStorage::forEachCurrentEntry(std::int32_t dayKey, std::int32_t mont
 }
 
 void PostgresStorage::begin() {
-    db_->ensureConnected();
-    pg::exec(db_->get(), "BEGIN", "cannot start a transaction");
-    const pg::Result r = pg::run(db_->get(), kNextBatch.name, {}, "cannot number the batch", PGRES_TUPLES_OK);
-    db_->batch = pg::int64(r.get(), 0, 0);
+    const auto start = [this] {
+        db_->ensureConnected();
+        pg::exec(db_->get(), "BEGIN", "cannot start a transaction");
+        const pg::Result r =
+            pg::run(db_->get(), kNextBatch.name, {}, "cannot number the batch", PGRES_TUPLES_OK);
+        db_->batch = pg::int64(r.get(), 0, 0);
+    };
+    try {
+        start();
+    } catch (const StorageError&) {
+        if (pg::connected(db_->get())) {
+            throw;
+        }
+        // The connection died while idle (a database restart): nothing is written yet, so once more on a
+        // new one rather than failing these requests.
+        start();
+    }
 }
 
 void PostgresStorage::commit() {

@@ -1,8 +1,8 @@
 // Several servers on one PostgreSQL database: distinct user ids, the same ranks on every server after each
 // other's reports (a server's own report shows on it at once), a server killed or PostgreSQL restarted
-// while runs are stored loses no run that got "CMD=RRS", and a server without its database answers
-// "CMD=ERR" to writes, goes on serving pages, and catches up once the database is back. The URL's password
-// never reaches the log.
+// while runs are stored loses no run that got "CMD=RRS", a server without its database answers "CMD=ERR"
+// to writes, goes on serving pages, and catches up once the database is back, and a restart while it
+// idles costs no request. The URL's password never reaches the log.
 #include "server/PostgresStorage.h"
 #include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
@@ -302,6 +302,16 @@ TEST_F(PostgresInstances, WithoutItsDatabaseAServerRefusesWritesServesPagesAndCa
     })) << "the other server follows again after its own reconnect";
     EXPECT_EQ(storedScores(), (std::map<std::int32_t, int>{{uid, 300}}));
     EXPECT_GE(log.count("the PostgreSQL connection is lost"), 1u);
+}
+
+TEST_F(PostgresInstances, ARestartOfTheDatabaseWhileAServerIdlesCostsNoRequest) {
+    auto a = start();
+    TestClient client(a->port());
+    const std::int32_t uid = readCid(client.request(cidLine())).value_or(0);
+    cluster->crash();
+    cluster->start();
+    EXPECT_EQ(client.request(rrsLine({uid, "idle", 100})), "CMD=RRS") << "the dead connection is replaced";
+    EXPECT_EQ(storedScores(), (std::map<std::int32_t, int>{{uid, 100}}));
 }
 
 TEST_F(PostgresInstances, ServersStartingTogetherMigrateTheSchemaOnce) {
