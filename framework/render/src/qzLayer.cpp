@@ -518,31 +518,44 @@ void qzLayer::UpdateAllSpritesDepth() {
     if (depthDirtyGoList.empty())
         return;
     RemoveDepthDirtyOverlap();
-    SettleMeshes(); // the placement below reads each mesh's settled draw order
-    depthMoved.clear();
+    newDepths.clear();
     for (std::size_t i = 0; i < depthDirtyGoList.size(); ++i)
         if (engine::Object* o = depthDirtyGoList[i].get())
             UpdateSpriteDepthRecursively(*o, ParentGlobalDepth(*o));
     depthDirtyGoList.clear();
+    if (newDepths.empty())
+        return;
+    // The sprites joined since the last settle take their places under the old depths; then the new
+    // depths apply and the sprites that moved are placed.
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            mesh->SettleOrder();
+    depthMoved.clear();
+    for (const auto& [s, depth] : newDepths)
+        UpdateSpriteDepth(*s, depth);
+    newDepths.clear();
     if (!depthMoved.empty())
         PlaceMovedSprites();
 }
 
+// Gathers the new global depths of the subtree's sprites in this layer, without storing them yet.
 void qzLayer::UpdateSpriteDepthRecursively(engine::Object& object, float parentGlobalDepth) {
     if (qzLayeredSprite* s = object.getComponent<qzLayeredSprite>()) {
-        if (s->layer() == this)
-            UpdateSpriteDepth(*s, parentGlobalDepth);
-        parentGlobalDepth = globalDepthOf(*s);
+        if (s->layer() == this) {
+            const float depth = s->depth() + parentGlobalDepth;
+            if (depth != globalDepthOf(*s))
+                newDepths.emplace_back(s, depth);
+            parentGlobalDepth = depth;
+        } else {
+            parentGlobalDepth = globalDepthOf(*s);
+        }
     }
     for (engine::Transform* child : object.transform().children())
         UpdateSpriteDepthRecursively(child->object(), parentGlobalDepth);
 }
 
-void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth) {
-    const float depth = sprite.depth() + parentGlobalDepth;
-    if (depth == globalDepthOf(sprite))
-        return;
-    friendOf(sprite).globalDepth(depth);
+void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float globalDepth) {
+    friendOf(sprite).globalDepth(globalDepth);
     if (sprite.globalDepthMoved || IndexOfMesh(sprite) < 0)
         return;
     sprite.globalDepthMoved = true;
@@ -571,7 +584,9 @@ void qzLayer::PlaceMovedSprites() {
     drawOrder.clear();
     for (const engine::Ref<qzMesh>& ref : meshList)
         if (const qzMesh* mesh = ref.get())
-            drawOrder.insert(drawOrder.end(), mesh->sortedSpriteList.begin(), mesh->sortedSpriteList.end());
+            for (qzLayeredSprite* s : mesh->sortedSpriteList)
+                if (s)
+                    drawOrder.push_back(s);
     leaving.clear();
     const qzLayeredSprite* lastKept = nullptr;
     std::size_t nextUnmoved = 0;

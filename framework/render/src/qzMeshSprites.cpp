@@ -21,14 +21,14 @@
 
 namespace qz2D {
 
-namespace {
-
 // The scratch of a settle, one per world (World::local), grown when needed and then reused.
-struct SettleScratch {
+struct qzMesh::SettleScratch {
     std::vector<qzLayeredSprite*> joined;
     std::vector<qzLayeredSprite*> merged;
     qzList<int> indices;
 };
+
+namespace {
 
 int countOf(int n) {
     return std::max(n, 0);
@@ -154,7 +154,7 @@ void qzMesh::AddIndices(qzLayeredSprite& sprite) {
     push(joinedFirstHeap_, sprite, &qzLayeredSprite::joinedFirstSlot, drawnBefore);
     ++drawnSprites_;
     drawnVertices_ += countOf(sprite.vertexCount());
-    orderDirty_ = true;
+    indicesDirty_ = true;
 }
 
 void qzMesh::RemoveIndices(qzLayeredSprite& sprite) {
@@ -171,8 +171,10 @@ void qzMesh::RemoveIndices(qzLayeredSprite& sprite) {
             at = std::size_t(std::find(sortedSpriteList.begin(), sortedSpriteList.end(), &sprite) -
                              sortedSpriteList.begin());
         listed = at < sortedSpriteList.size();
-        if (listed)
+        if (listed) {
             sortedSpriteList[at] = nullptr;
+            sortedHoles_ = true;
+        }
         while (!sortedSpriteList.empty() && !sortedSpriteList.back())
             sortedSpriteList.pop_back();
         sortedFront_ = std::min(sortedFront_, sortedSpriteList.size());
@@ -185,7 +187,7 @@ void qzMesh::RemoveIndices(qzLayeredSprite& sprite) {
     sprite.sortedIndexInMesh = -1;
     sprite.joinedFirstSlot = -1;
     sprite.joinedUnsorted = false;
-    orderDirty_ = true;
+    indicesDirty_ = true;
 }
 
 qzLayeredSprite* qzMesh::firstDrawn() {
@@ -248,21 +250,9 @@ void qzMesh::Settle() {
             updateFlags |= qzUpdateFlags::UV | qzUpdateFlags::Color | qzUpdateFlags::Normal;
         slotsDirty_ = false;
     }
-    if (orderDirty_) {
-        // The joined sprites, sorted, merge into the draw order (before the equal ones already there).
-        std::vector<qzLayeredSprite*>& joined = scratch.joined;
-        joined.assign(joinedSpriteList.begin(), joinedSpriteList.end());
-        std::sort(joined.begin(), joined.end(), drawnBefore);
-        std::erase(sortedSpriteList, nullptr);
-        std::vector<qzLayeredSprite*>& merged = scratch.merged;
-        merged.clear();
-        std::merge(joined.begin(), joined.end(), sortedSpriteList.begin(), sortedSpriteList.end(),
-                   std::back_inserter(merged), drawnBefore);
-        sortedSpriteList.assign(merged.begin(), merged.end());
-        joinedSpriteList.clear();
-        joinedFirstHeap_.clear();
-
-        // The index list becomes the ranges in that order; dead ranges drop out.
+    if (indicesDirty_) {
+        mergeJoined(scratch);
+        // The index list becomes the ranges in draw order; dead ranges drop out.
         qzList<int>& out = scratch.indices;
         out.Clear();
         out.GrowIfNeeded(indices.Count);
@@ -274,17 +264,55 @@ void qzMesh::Settle() {
                 ib < 0 ? 0 : std::clamp(countOf(s->indexCount()), 0, std::max(indices.Count - ib, 0));
             std::copy_n(indices.buffer.data() + ib, n, out.buffer.data() + next);
             s->indexBufferIndex = next;
-            s->sortedIndexInMesh = int(i);
-            s->joinedFirstSlot = -1;
-            s->joinedUnsorted = false;
+            placeSorted(*s, i);
             next += n;
         }
         std::copy_n(out.buffer.data(), next, indices.buffer.data());
         indices.Count = next;
         updateFlags |= qzUpdateFlags::Index;
-        sortedFront_ = 0;
-        orderDirty_ = false;
+        indicesDirty_ = false;
     }
+}
+
+void qzMesh::SettleOrder() {
+    if (joinedSpriteList.empty() && !sortedHoles_)
+        return;
+    mergeJoined(world().local<SettleScratch>());
+    for (std::size_t i = 0; i < sortedSpriteList.size(); ++i)
+        placeSorted(*sortedSpriteList[i], i);
+}
+
+void qzMesh::placeSorted(qzLayeredSprite& sprite, std::size_t i) {
+    sprite.sortedIndexInMesh = int(i);
+    sprite.joinedFirstSlot = -1;
+    sprite.joinedUnsorted = false;
+}
+
+// The joined sprites, sorted, go into sortedSpriteList before the equal ones already there; each finds its
+// place by a binary search after the one before it, so the sprites already in order are not read.
+void qzMesh::mergeJoined(SettleScratch& scratch) {
+    if (sortedHoles_)
+        std::erase(sortedSpriteList, nullptr);
+    sortedHoles_ = false;
+    sortedFront_ = 0;
+    if (joinedSpriteList.empty())
+        return;
+    std::vector<qzLayeredSprite*>& joined = scratch.joined;
+    joined.assign(joinedSpriteList.begin(), joinedSpriteList.end());
+    std::sort(joined.begin(), joined.end(), drawnBefore);
+    std::vector<qzLayeredSprite*>& merged = scratch.merged;
+    merged.clear();
+    auto from = sortedSpriteList.begin();
+    for (qzLayeredSprite* j : joined) {
+        const auto at = std::lower_bound(from, sortedSpriteList.end(), j, drawnBefore);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(j);
+        from = at;
+    }
+    merged.insert(merged.end(), from, sortedSpriteList.end());
+    sortedSpriteList.assign(merged.begin(), merged.end());
+    joinedSpriteList.clear();
+    joinedFirstHeap_.clear();
 }
 
 void qzMesh::resetLists() {
@@ -297,7 +325,7 @@ void qzMesh::resetLists() {
     uvs.Clear();
     colors32.Clear();
     liveSprites_ = liveVertices_ = drawnSprites_ = drawnVertices_ = 0;
-    slotsDirty_ = orderDirty_ = false;
+    slotsDirty_ = sortedHoles_ = indicesDirty_ = false;
     sortedFront_ = 0;
 }
 

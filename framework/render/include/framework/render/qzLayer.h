@@ -159,7 +159,7 @@ private:
     // ---- depth
     static float ParentGlobalDepth(const engine::Object& object);
     void UpdateSpriteDepthRecursively(engine::Object& object, float parentGlobalDepth);
-    void UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth);
+    void UpdateSpriteDepth(qzLayeredSprite& sprite, float globalDepth);
     void PlaceMovedSprites();
     // Whether the sprite lies between the nearest non-empty meshes below and above mesh k.
     bool WithinNeighbours(const qzLayeredSprite& sprite, int k);
@@ -183,8 +183,10 @@ private:
     bool anyFontTextureRefreshed = false;
     std::vector<engine::Ref<engine::Object>> depthDirtyGoList; // subtrees whose depths must be recomputed
     std::vector<qzLayeredSprite*> movingSprites;               // scratch of the shifts, kept to reuse
-    // Scratch of the depth update: the sprites whose global depth changed, the layer's draw order, and
+    // Scratch of the depth update: the new global depths, the sprites whose global depth changed, the
+    // layer's draw order, and
     // the moved sprites that leave their place with their mesh.
+    std::vector<std::pair<qzLayeredSprite*, float>> newDepths;
     std::vector<qzLayeredSprite*> depthMoved;
     std::vector<qzLayeredSprite*> drawOrder;
     std::vector<std::pair<qzLayeredSprite*, qzMesh*>> leaving;

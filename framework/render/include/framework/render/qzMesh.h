@@ -117,7 +117,10 @@ public:
     // merges the joined sprites into sortedSpriteList and rewrites the index list in draw order, setting the
     // upload bits of what moved. O(the mesh) when anything changed since the last settle, else nothing.
     void Settle();
-    bool settled() const { return !slotsDirty_ && !orderDirty_; }
+    bool settled() const { return !slotsDirty_ && !indicesDirty_; }
+    // Only the draw order: the joined sprites merge into sortedSpriteList (every entry then at its
+    // sortedIndexInMesh), leaving the slots and the index list for Settle().
+    void SettleOrder();
 
     bool isOutLine = false;                           // outline mode of the whole mesh (layers never set it)
     engine::Color32 outLineColor{255, 255, 255, 255}; // outline colour of the whole mesh
@@ -146,13 +149,17 @@ private:
     engine::Mesh* currentBuffer() const;
     void releaseSprites(); // every listed sprite forgets this mesh
     void resetLists();     // empties the sprite and buffer lists and the counts
+    struct SettleScratch;
+    void mergeJoined(SettleScratch& scratch);
+    static void placeSorted(qzLayeredSprite& sprite, std::size_t i);
 
     int liveSprites_ = 0;
     int liveVertices_ = 0;
     int drawnSprites_ = 0;
     int drawnVertices_ = 0;
     bool slotsDirty_ = false;                       // spriteList has none entries
-    bool orderDirty_ = false;                       // sortedSpriteList has none entries or sprites joined
+    bool sortedHoles_ = false;                      // sortedSpriteList has none entries
+    bool indicesDirty_ = false;                     // the index list is not the drawn ranges in draw order
     std::size_t sortedFront_ = 0;                   // sortedSpriteList's entries before it are none
     std::vector<qzLayeredSprite*> joinedFirstHeap_; // the joined sprites, the first drawn on top
 };
