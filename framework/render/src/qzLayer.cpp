@@ -575,37 +575,62 @@ bool qzLayer::WithinNeighbours(const qzLayeredSprite& sprite, int k) {
     return true;
 }
 
-// All sprites whose global depth changed are placed at once: one pass over the draw order finds those that
-// may keep their slots, the others leave together and join again, and each mesh sorts its joined sprites
-// in when it settles.
+// All sprites whose global depth changed are placed at once: a look at their neighbours in the draw
+// order finds those that may keep their slots, the others leave together and join again, and each mesh
+// sorts its joined sprites in when it settles.
 void qzLayer::PlaceMovedSprites() {
+    // Positions in the layer's draw order (the meshes' sorted lists one after the other, none entries
+    // merged away): the moved sprites with index slots, by position.
+    meshOffsets.clear();
+    int total = 0;
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get()) {
+            meshOffsets.emplace_back(total, mesh);
+            total += int(mesh->sortedSpriteList.size());
+        }
+    auto at = [&](int position) -> qzLayeredSprite* {
+        auto it = std::upper_bound(meshOffsets.begin(), meshOffsets.end(), position,
+                                   [](int p, const std::pair<int, qzMesh*>& e) { return p < e.first; });
+        const auto& [offset, mesh] = *std::prev(it);
+        return mesh->sortedSpriteList[std::size_t(position - offset)];
+    };
+    movedAt.clear();
+    leaving.clear();
+    for (qzLayeredSprite* s : depthMoved) {
+        if (!s->isInIndexBuffer())
+            continue;
+        int position = -1;
+        for (const auto& [offset, mesh] : meshOffsets)
+            if (mesh == s->ownerMesh)
+                position = offset + s->sortedIndexInMesh;
+        if (position >= 0 && position < total && at(position) == s)
+            movedAt.emplace_back(position, s);
+        else
+            leaving.emplace_back(s, s->ownerMesh); // not where its mesh says: placed afresh
+    }
+    std::sort(movedAt.begin(), movedAt.end());
+
     // A moved sprite keeps its place when it still lies between the last sprite kept before it and the
     // next unmoved one after it; the unmoved sprites are in order already, so the kept ones stay in order.
-    drawOrder.clear();
-    for (const engine::Ref<qzMesh>& ref : meshList)
-        if (const qzMesh* mesh = ref.get())
-            for (qzLayeredSprite* s : mesh->sortedSpriteList)
-                if (s)
-                    drawOrder.push_back(s);
-    leaving.clear();
+    // Only the moved sprites and their neighbours are read.
+    const std::size_t n = movedAt.size();
+    runEnds.resize(n); // the position of the last moved sprite in each one's run of adjacent ones
+    for (std::size_t i = n; i-- > 0;)
+        runEnds[i] =
+            i + 1 < n && movedAt[i + 1].first == movedAt[i].first + 1 ? runEnds[i + 1] : movedAt[i].first;
     const qzLayeredSprite* lastKept = nullptr;
-    std::size_t nextUnmoved = 0;
-    for (std::size_t i = 0; i < drawOrder.size(); ++i) {
-        qzLayeredSprite* s = drawOrder[i];
-        if (!s->globalDepthMoved) {
-            lastKept = s;
-            continue;
-        }
-        nextUnmoved = std::max(nextUnmoved, i + 1);
-        while (nextUnmoved < drawOrder.size() && drawOrder[nextUnmoved]->globalDepthMoved)
-            ++nextUnmoved;
-        const qzLayeredSprite* upper = nextUnmoved < drawOrder.size() ? drawOrder[nextUnmoved] : nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [position, s] = movedAt[i];
+        if (i == 0 || movedAt[i - 1].first != position - 1) // an unmoved sprite, or none, lies just before
+            lastKept = position > 0 ? at(position - 1) : nullptr;
+        const int next = runEnds[i] + 1;
+        const qzLayeredSprite* upper = next < total ? at(next) : nullptr;
         if ((!lastKept || *lastKept <= *s) && (!upper || *s <= *upper))
             lastKept = s;
         else
             leaving.emplace_back(s, s->ownerMesh);
     }
-    drawOrder.clear();
+    movedAt.clear();
 
     // The others leave together, so that what stays is in draw order across the meshes. Each then joins
     // its own mesh again when it still falls between that mesh's neighbours, or else the mesh that

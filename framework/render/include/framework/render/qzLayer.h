@@ -14,7 +14,7 @@
 // sprites have left their meshes already, as they were destroyed.
 //
 // Cost: a join or a leave costs the sprite's own slots (plus the meshes it passes); a frame's depth changes
-// cost one pass over the draw order and a sort of the sprites that moved; each changed mesh settles once.
+// cost a sort of the sprites that moved and a look at their neighbours; each changed mesh settles once.
 //
 // Ownership: the layer owns its mesh objects (hidden root objects). They exist while the layer is enabled:
 // disabling it destroys them (every sprite loses its slots), enabling it takes every layered sprite under
@@ -183,12 +183,14 @@ private:
     bool anyFontTextureRefreshed = false;
     std::vector<engine::Ref<engine::Object>> depthDirtyGoList; // subtrees whose depths must be recomputed
     std::vector<qzLayeredSprite*> movingSprites;               // scratch of the shifts, kept to reuse
-    // Scratch of the depth update: the new global depths, the sprites whose global depth changed, the
-    // layer's draw order, and
-    // the moved sprites that leave their place with their mesh.
+    // Scratch of the depth update: the new global depths, the sprites whose global depth changed, where
+    // each mesh starts in the layer's draw order, the moved sprites by position with the ends of their
+    // runs, and the moved sprites that leave their place with their mesh.
     std::vector<std::pair<qzLayeredSprite*, float>> newDepths;
     std::vector<qzLayeredSprite*> depthMoved;
-    std::vector<qzLayeredSprite*> drawOrder;
+    std::vector<std::pair<int, qzMesh*>> meshOffsets;
+    std::vector<std::pair<int, qzLayeredSprite*>> movedAt;
+    std::vector<int> runEnds;
     std::vector<std::pair<qzLayeredSprite*, qzMesh*>> leaving;
     // Scratch of the overlap removal: each marked object with its first place in depthDirtyGoList, by
     // address.
