@@ -6,6 +6,7 @@
 //   layer_churn/N      N sprites; every frame 1% of them leave, as many join and as many change depth;
 //                      times those calls and the layer update together.
 //   layer_redepth/N    N sprites that all change depth in one frame: the setters and the next update.
+// per_sprite is the time of one iteration divided by N: flat when the cost grows linearly with N.
 // No GL: the engine meshes receive exactly what the OpenGL renderer would upload.
 #include "framework/render/qz2DRenderer.h"
 #include "framework/render/qzLayer.h"
@@ -66,6 +67,12 @@ struct Scene {
     std::vector<qzSprite*> sprites;
 };
 
+// Seconds of one iteration per sprite of the scene.
+benchmark::Counter perSprite(const Scene& scene) {
+    return benchmark::Counter(double(scene.sprites.size()),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void layer_update(benchmark::State& state) {
     Scene scene(int(state.range(0)));
     const std::size_t stride = std::size_t(100 / state.range(1)); // every sprite, or every 100th
@@ -111,6 +118,7 @@ void layer_churn(benchmark::State& state) {
     }
     state.counters["sprites"] = double(scene.sprites.size());
     state.counters["meshes"] = double(scene.layer->liveMeshes().size());
+    state.counters["per_sprite"] = perSprite(scene);
 }
 BENCHMARK(layer_churn)->Arg(1000)->Arg(10000)->Arg(50000)->ArgName("N")->Unit(benchmark::kMicrosecond);
 
@@ -124,6 +132,7 @@ void layer_redepth(benchmark::State& state) {
         scene.renderer->UpdateLayers();
     }
     state.counters["sprites"] = double(scene.sprites.size());
+    state.counters["per_sprite"] = perSprite(scene);
 }
 BENCHMARK(layer_redepth)->Arg(1000)->Arg(16000)->ArgName("N")->Unit(benchmark::kMillisecond);
 

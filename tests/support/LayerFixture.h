@@ -47,8 +47,9 @@ protected:
         return s;
     }
 
-    // The sprites of every live mesh, by object name, in draw order.
+    // The sprites of every live mesh, by object name, in draw order (the meshes settled, as drawn).
     std::vector<std::vector<std::string>> meshes() const {
+        layer->SettleMeshes();
         std::vector<std::vector<std::string>> out;
         for (qzMesh* m : layer->liveMeshes()) {
             std::vector<std::string> names;
@@ -59,10 +60,13 @@ protected:
         return out;
     }
 
-    // Every mesh keeps its slots packed and its index list as the concatenation of its sorted sprites'
-    // ranges, each naming the sprite's own vertices once written.
-    static ::testing::AssertionResult consistent(const qzLayer& layer) {
+    // Once settled, every mesh keeps its slots packed and its index list as the concatenation of its sorted
+    // sprites' ranges, each naming the sprite's own vertices once written; its counts match its lists.
+    static ::testing::AssertionResult consistent(qzLayer& layer) {
+        layer.SettleMeshes();
         for (qzMesh* m : layer.liveMeshes()) {
+            if (int(m->spriteList.size()) != m->spriteCount() || m->vertices.Count != m->vertexCount())
+                return ::testing::AssertionFailure() << "the mesh's counts do not match its lists";
             int vb = 0;
             for (std::size_t i = 0; i < m->spriteList.size(); ++i) {
                 const qzLayeredSprite& s = *m->spriteList[i];

@@ -1,13 +1,15 @@
 // qzLayer.cpp — packing a layer's sprites into batched meshes: joining and leaving, choosing, splitting and
 // shifting meshes, depth re-sorting, showing and hiding, and the per-frame update.
 //
-// Invariants kept here for every mesh:
+// Invariants kept here for every mesh once it has settled (qzMesh::Settle, run by every update before the
+// upload; between settles joins and leaves cost only the sprite's own slots, see qzMeshSprites.cpp):
 // - spriteList is in vertex-slot order and the slots are packed: sprite i owns
 //   [vertexBufferIndex, vertexBufferIndex + vertexCount), and the next sprite starts where it ends.
 // - sortedSpriteList is in draw order (qzLayeredSprite::CompareTo) and the index list is the concatenation
 //   of its sprites' index ranges in that order.
-// - meshList is in draw order too: every sorted sprite of a mesh is at or after every sorted sprite of the
-//   non-empty meshes before it.
+// And at all times:
+// - meshList is in draw order too: every drawn sprite of a mesh (one with index slots) is at or after every
+//   drawn sprite of the non-empty meshes before it.
 #include "framework/render/qzLayer.h"
 
 #include "framework/render/qz2DRenderer.h"
@@ -68,17 +70,6 @@ std::size_t lowerBound(const SpriteList& list, const qzLayeredSprite& sprite) {
         std::lower_bound(list.begin(), list.end(), sprite,
                          [](const qzLayeredSprite* e, const qzLayeredSprite& s) { return *e < s; });
     return std::size_t(it - list.begin());
-}
-
-// The position of the sprite in the sorted list, found by its first index slot (the list is in index
-// order too); the list's size when it is not there.
-std::size_t positionInSorted(const SpriteList& sorted, const qzLayeredSprite& sprite) {
-    const int slot = sprite.indexBufferIndex;
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), slot,
-                                     [](const qzLayeredSprite* e, int s) { return e->indexBufferIndex < s; });
-    if (it != sorted.end() && *it == &sprite)
-        return std::size_t(it - sorted.begin());
-    return sorted.size();
 }
 
 bool sameMaterial(const qzMesh* a, const qzMesh* b) {
@@ -176,92 +167,20 @@ void qzLayer::AddToMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
     if (sprite.ownerMesh) // still listed in a mesh it was detached from: one set of slots only
         RemoveFromMesh(sprite, *sprite.ownerMesh);
     sprite.updateFlags(qzUpdateFlags::None);
-    sprite.spriteIndexInMesh = int(mesh.spriteList.size());
-    mesh.spriteList.push_back(&sprite);
-    sprite.ownerMesh = &mesh;
     sprite.FillBuffers(mesh.vertices, mesh.uvs, &mesh.colors32);
+    mesh.AddSprite(sprite);
     const bool visible = sprite.visible();
     if (qzLayeredSprite::enableFastShowHide(world()) || visible)
-        AddIndices(mesh, sprite);
+        mesh.AddIndices(sprite);
     // Without fast show/hide a hidden sprite simply has no indices; a shown one must not read as collapsed.
     sprite.transparent(!visible);
 }
 
-void qzLayer::AddIndices(qzMesh& mesh, qzLayeredSprite& sprite) {
-    if (sprite.indexBufferIndex != -1)
-        return;
-    SpriteList& sorted = mesh.sortedSpriteList;
-    const std::size_t p = lowerBound(sorted, sprite);
-    const int slot = p < sorted.size() ? sorted[p]->indexBufferIndex : mesh.indices.Count;
-    const int count = std::max(sprite.indexCount(), 0);
-    mesh.indices.GrowIfNeeded(count);
-    mesh.indices.Shift(slot, count);
-    sprite.updateFlags(sprite.updateFlags() | qzUpdateFlags::Index);
-    sprite.indexBufferIndex = slot;
-    for (std::size_t i = p; i < sorted.size(); ++i)
-        sorted[i]->indexBufferIndex += count;
-    sorted.insert(sorted.begin() + std::ptrdiff_t(p), &sprite);
-}
-
-void qzLayer::RemoveIndices(qzMesh& mesh, qzLayeredSprite& sprite) {
-    const int slot = sprite.indexBufferIndex;
-    if (slot == -1)
-        return;
-    const int count = std::max(sprite.indexCount(), 0);
-    mesh.indices.RemoveRange(slot, count);
-    mesh.updateFlags |= qzUpdateFlags::Index;
-    SpriteList& sorted = mesh.sortedSpriteList;
-    for (std::size_t i = sorted.size(); i-- > 0;) {
-        qzLayeredSprite* s = sorted[i];
-        if (s == &sprite) {
-            sorted.erase(sorted.begin() + std::ptrdiff_t(i));
-            break;
-        }
-        if (s->indexBufferIndex > slot)
-            s->indexBufferIndex -= count;
-    }
-    sprite.indexBufferIndex = -1;
-}
-
 void qzLayer::RemoveFromMesh(qzLayeredSprite& sprite, qzMesh& mesh) {
-    SpriteList& list = mesh.spriteList;
-    std::size_t at = std::size_t(std::max(sprite.spriteIndexInMesh, 0));
-    if (at >= list.size() || list[at] != &sprite)
-        at = std::size_t(std::find(list.begin(), list.end(), &sprite) - list.begin());
-    if (sprite.ownerMesh == &mesh)
-        sprite.ownerMesh = nullptr;
-    if (at >= list.size())
-        return;
-    list.erase(list.begin() + std::ptrdiff_t(at));
-    const int vc = std::max(sprite.vertexCount(), 0);
-    const int vb = sprite.vertexBufferIndex;
-    for (std::size_t i = at; i < list.size(); ++i) {
-        qzLayeredSprite* s = list[i];
-        s->spriteIndexInMesh = int(i);
-        s->vertexBufferIndex -= vc;
-    }
-    // The later sprites' index values are exactly those above the removed vertex range: one pass over the
-    // index list lowers them all, in whatever draw order their ranges lie.
-    if (vc > 0) {
-        int* indexData = mesh.indices.buffer.data();
-        const int n = mesh.indices.Count;
-        const int end = vb + vc;
-        for (int j = 0; j < n; ++j)
-            indexData[j] -= indexData[j] >= end ? vc : 0;
-    }
     if (sprite.indexBufferIndex != -1 && sprite.indexBufferIndex + sprite.indexCount() > mesh.indices.Count)
         engine::log::info("[RemoveFromMesh|qzLayer] index: " + std::to_string(sprite.indexBufferIndex) +
                           " _mesh.indices.Count: " + std::to_string(mesh.indices.Count));
-    mesh.updateFlags |= qzUpdateFlags::VertexAndIndex;
-    if (vb >= 0 && vb + vc <= mesh.vertices.Count) {
-        mesh.vertices.RemoveRange(vb, vc);
-        mesh.colors32.RemoveRange(vb, vc);
-        mesh.uvs.RemoveRange(vb, vc);
-    }
-    if (at < list.size())
-        mesh.updateFlags |= qzUpdateFlags::UV | qzUpdateFlags::Color | qzUpdateFlags::Normal;
-    if (sprite.indexBufferIndex != -1)
-        RemoveIndices(mesh, sprite);
+    mesh.RemoveSprite(sprite);
 }
 
 void qzLayer::Remove(qzLayeredSprite& sprite, bool recursively) {
@@ -299,10 +218,19 @@ void qzLayer::Remove(engine::Object& object, bool recursively) {
 
 void qzLayer::ShowSprite(qzLayeredSprite& sprite) {
     if (sprite.indexBufferIndex == -1) {
-        if (qzMesh* mesh = MeshOf(sprite)) {
-            AddIndices(*mesh, sprite);
-            sprite.transparent(false);
+        const int k = IndexOfMesh(sprite);
+        if (k < 0)
+            return;
+        qzMesh* mesh = meshList[std::size_t(k)].get();
+        // While hidden the sprite was out of the draw order: meshes may have been split or opened around
+        // its own since. It is drawn where its depth falls.
+        if (!WithinNeighbours(sprite, k)) {
+            RemoveFromMesh(sprite, *mesh);
+            mesh = &GetMeshToAdd(sprite);
+            AddToMesh(sprite, *mesh);
         }
+        mesh->AddIndices(sprite);
+        sprite.transparent(false);
     } else if (sprite.transparent()) {
         sprite.transparent(false);
     }
@@ -312,7 +240,7 @@ void qzLayer::HideSprite(qzLayeredSprite& sprite) {
     if (sprite.indexBufferIndex == -1)
         return;
     if (qzMesh* mesh = MeshOf(sprite))
-        RemoveIndices(*mesh, sprite);
+        mesh->RemoveIndices(sprite);
 }
 
 void qzLayer::FastShowSprite(qzLayeredSprite& sprite) {
@@ -369,10 +297,10 @@ qzMesh& qzLayer::GetMeshToAdd(qzLayeredSprite& sprite) {
     const int room = max - sprite.vertexCount();
     for (int k = int(meshList.size()) - 1; k >= 0; --k) {
         qzMesh* mesh = meshList[std::size_t(k)].get();
-        if (!mesh || mesh->sortedSpriteList.empty())
+        if (!mesh || !mesh->hasTriangle())
             continue;
-        const qzLayeredSprite& first = *mesh->sortedSpriteList.front();
-        const qzLayeredSprite& last = *mesh->sortedSpriteList.back();
+        const qzLayeredSprite& first = *mesh->firstDrawn();
+        const qzLayeredSprite& last = *mesh->lastDrawn();
         if (sprite >= last) {
             if (mesh->material() == m && mesh->vertexCount() <= room)
                 return *mesh;
@@ -382,10 +310,11 @@ qzMesh& qzLayer::GetMeshToAdd(qzLayeredSprite& sprite) {
             // The sprite falls inside this mesh's range.
             if (mesh->material() == m)
                 return mesh->vertexCount() <= room ? *mesh : GetShiftedMesh(k, sprite, max);
-            // Another material: split the mesh around the sprite.
+            // Another material: split the mesh around the sprite. The drawn sprites above its place move
+            // up; hidden ones without index slots stay (they find their place when shown).
             int above = 0;
             const int below = GetBelowVertexCountInMesh(k, sprite, max, above);
-            ShiftSpritesUp(k, below, max);
+            ShiftSpritesUp(k, mesh->vertexCount() - (mesh->drawnVertexCount() - below), max);
             const int at = IndexOfLiveMesh(*mesh);
             return GetNewMesh(m, at + 1);
         }
@@ -404,7 +333,7 @@ qzMesh& qzLayer::GetMeshToAdd(qzLayeredSprite& sprite) {
 qzMesh& qzLayer::GetNewMesh(engine::Material* material, int index) {
     for (std::size_t j = 0; j < meshList.size(); ++j) {
         qzMesh* mesh = meshList[j].get();
-        if (!mesh || !mesh->spriteList.empty())
+        if (!mesh || mesh->spriteCount() != 0)
             continue;
         mesh->material(material);
         const int from = int(j);
@@ -436,7 +365,8 @@ qzMesh& qzLayer::CreateNewMesh(engine::Material* material, int index) {
 
 int qzLayer::GetBelowVertexCountInMesh(int k, const qzLayeredSprite& sprite, int /*max*/,
                                        int& aboveSpriteIndex) {
-    const qzMesh& mesh = *meshList[std::size_t(k)];
+    qzMesh& mesh = *meshList[std::size_t(k)];
+    mesh.Settle();
     const SpriteList& sorted = mesh.sortedSpriteList;
     std::size_t p = lowerBound(sorted, sprite);
     if (p < sorted.size() && sorted[p]->CompareTo(sprite) == 0)
@@ -454,16 +384,23 @@ void qzLayer::ShiftSpritesUp(int k, int newVertexCount, int max) {
     qzMesh* source = meshList[std::size_t(k)].get();
     if (!source)
         return;
-    const SpriteList& sorted = source->sortedSpriteList;
     const int needed = source->vertexCount() - newVertexCount;
-    int sum = 0;
-    std::size_t count = 0;
-    while (sum < needed && count < sorted.size()) {
-        ++count;
-        sum += sorted[sorted.size() - count]->vertexCount();
+    if (needed <= 0 || source->drawnVertexCount() < needed)
+        return; // nothing to free, or the drawn sprites cannot free that much
+    // Counting from the top: the top sprite alone is the common case and needs no settled order.
+    qzLayeredSprite* top = source->lastDrawn();
+    int sum = std::max(top->vertexCount(), 0);
+    std::size_t count = 1;
+    if (sum < needed) {
+        source->Settle();
+        const SpriteList& sorted = source->sortedSpriteList;
+        sum = 0;
+        count = 0;
+        while (sum < needed && count < sorted.size()) {
+            ++count;
+            sum += sorted[sorted.size() - count]->vertexCount();
+        }
     }
-    if (sum < needed || count == 0)
-        return; // the sorted sprites cannot free that much
     qzMesh* target = nullptr;
     qzMesh* next = std::size_t(k + 1) < meshList.size() ? meshList[std::size_t(k + 1)].get() : nullptr;
     if (sameMaterial(next, source)) {
@@ -474,8 +411,13 @@ void qzLayer::ShiftSpritesUp(int k, int newVertexCount, int max) {
         target = &GetNewMesh(source->material(), k + 1);
     }
     movingSprites.clear();
-    for (std::size_t i = 0; i < count; ++i)
-        movingSprites.push_back(sorted[sorted.size() - 1 - i]);
+    if (count == 1) {
+        movingSprites.push_back(top);
+    } else {
+        const SpriteList& sorted = source->sortedSpriteList; // settled above, untouched since
+        for (std::size_t i = 0; i < count; ++i)
+            movingSprites.push_back(sorted[sorted.size() - 1 - i]);
+    }
     for (qzLayeredSprite* s : movingSprites) {
         RemoveFromMesh(*s, *source);
         AddToMesh(*s, *target);
@@ -490,8 +432,8 @@ void qzLayer::ShiftSpritesDown(int k, int newVertexCount, int max) {
         if (!sameMaterial(lower, upper))
             break;
         const int limit = i == std::size_t(k) + 1 ? newVertexCount : max;
-        while (!upper->sortedSpriteList.empty()) {
-            qzLayeredSprite& s = *upper->sortedSpriteList.front();
+        while (upper->hasTriangle()) {
+            qzLayeredSprite& s = *upper->firstDrawn();
             if (lower->vertexCount() + s.vertexCount() > limit)
                 break;
             RemoveFromMesh(s, *upper);
@@ -502,6 +444,13 @@ void qzLayer::ShiftSpritesDown(int k, int newVertexCount, int max) {
 
 qzMesh& qzLayer::GetShiftedMesh(int k, qzLayeredSprite& sprite, int max) {
     qzMesh& mesh = *meshList[std::size_t(k)];
+    // The top sprite lies above the sprite's place (it falls inside the mesh): moving it alone is tried
+    // first, without a settled order.
+    if (const int remainder = mesh.vertexCount() - mesh.lastDrawn()->vertexCount();
+        remainder + sprite.vertexCount() <= max) {
+        ShiftSpritesUp(k, remainder, max);
+        return mesh;
+    }
     int above = 0;
     GetBelowVertexCountInMesh(k, sprite, max, above);
     int remainder = mesh.vertexCount();
@@ -566,58 +515,163 @@ void qzLayer::RemoveDepthDirtyOverlap() {
 }
 
 void qzLayer::UpdateAllSpritesDepth() {
+    if (depthDirtyGoList.empty())
+        return;
     RemoveDepthDirtyOverlap();
+    newDepths.clear();
     for (std::size_t i = 0; i < depthDirtyGoList.size(); ++i)
         if (engine::Object* o = depthDirtyGoList[i].get())
             UpdateSpriteDepthRecursively(*o, ParentGlobalDepth(*o));
     depthDirtyGoList.clear();
+    if (newDepths.empty())
+        return;
+    // The sprites joined since the last settle take their places under the old depths; then the new
+    // depths apply and the sprites that moved are placed.
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            mesh->SettleOrder();
+    depthMoved.clear();
+    for (const auto& [s, depth] : newDepths)
+        UpdateSpriteDepth(*s, depth);
+    newDepths.clear();
+    if (!depthMoved.empty())
+        PlaceMovedSprites();
 }
 
+// Gathers the new global depths of the subtree's sprites in this layer, without storing them yet.
 void qzLayer::UpdateSpriteDepthRecursively(engine::Object& object, float parentGlobalDepth) {
     if (qzLayeredSprite* s = object.getComponent<qzLayeredSprite>()) {
-        if (s->layer() == this)
-            UpdateSpriteDepth(*s, parentGlobalDepth);
-        parentGlobalDepth = globalDepthOf(*s);
+        if (s->layer() == this) {
+            const float depth = s->depth() + parentGlobalDepth;
+            if (depth != globalDepthOf(*s))
+                newDepths.emplace_back(s, depth);
+            parentGlobalDepth = depth;
+        } else {
+            parentGlobalDepth = globalDepthOf(*s);
+        }
     }
     for (engine::Transform* child : object.transform().children())
         UpdateSpriteDepthRecursively(child->object(), parentGlobalDepth);
 }
 
-void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth) {
-    const float depth = sprite.depth() + parentGlobalDepth;
-    if (depth == globalDepthOf(sprite))
+void qzLayer::UpdateSpriteDepth(qzLayeredSprite& sprite, float globalDepth) {
+    friendOf(sprite).globalDepth(globalDepth);
+    if (sprite.globalDepthMoved || IndexOfMesh(sprite) < 0)
         return;
-    friendOf(sprite).globalDepth(depth);
-    const int k = IndexOfMesh(sprite);
-    if (k < 0)
-        return;
-    qzMesh& mesh = *meshList[std::size_t(k)];
-    const qzMesh* above = nullptr;
-    for (std::size_t i = std::size_t(k) + 1; i < meshList.size() && !above; ++i)
-        if (const qzMesh* m = meshList[i].get(); m && !m->sortedSpriteList.empty())
-            above = m;
-    const qzMesh* below = nullptr;
-    for (int i = k - 1; i >= 0 && !below; --i)
-        if (const qzMesh* m = meshList[std::size_t(i)].get(); m && !m->sortedSpriteList.empty())
-            below = m;
-    if ((above && sprite > *above->sortedSpriteList.front()) ||
-        (below && sprite < *below->sortedSpriteList.back())) {
-        RemoveFromMesh(sprite, mesh);
-        TryUpdate(sprite);
-        AddToMesh(sprite, GetMeshToAdd(sprite));
-        return;
+    sprite.globalDepthMoved = true;
+    depthMoved.push_back(&sprite);
+}
+
+bool qzLayer::WithinNeighbours(const qzLayeredSprite& sprite, int k) {
+    for (std::size_t i = std::size_t(k) + 1; i < meshList.size(); ++i)
+        if (qzMesh* m = meshList[i].get(); m && m->hasTriangle()) {
+            if (sprite > *m->firstDrawn())
+                return false;
+            break;
+        }
+    for (int i = k - 1; i >= 0; --i)
+        if (qzMesh* m = meshList[std::size_t(i)].get(); m && m->hasTriangle())
+            return !(sprite < *m->lastDrawn());
+    return true;
+}
+
+// All sprites whose global depth changed are placed at once: a look at their neighbours in the draw
+// order finds those that may keep their slots, the others leave together and join again, and each mesh
+// sorts its joined sprites in when it settles.
+void qzLayer::PlaceMovedSprites() {
+    // Positions in the layer's draw order (the meshes' sorted lists one after the other, none entries
+    // merged away): the moved sprites with index slots, by position.
+    meshOffsets.clear();
+    int total = 0;
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get()) {
+            meshOffsets.emplace_back(total, mesh);
+            total += int(mesh->sortedSpriteList.size());
+        }
+    auto at = [&](int position) -> qzLayeredSprite* {
+        auto it = std::upper_bound(meshOffsets.begin(), meshOffsets.end(), position,
+                                   [](int p, const std::pair<int, qzMesh*>& e) { return p < e.first; });
+        const auto& [offset, mesh] = *std::prev(it);
+        return mesh->sortedSpriteList[std::size_t(position - offset)];
+    };
+    movedAt.clear();
+    leaving.clear();
+    for (qzLayeredSprite* s : depthMoved) {
+        if (!s->isInIndexBuffer())
+            continue;
+        int position = -1;
+        for (const auto& [offset, mesh] : meshOffsets)
+            if (mesh == s->ownerMesh)
+                position = offset + s->sortedIndexInMesh;
+        if (position >= 0 && position < total && at(position) == s)
+            movedAt.emplace_back(position, s);
+        else
+            leaving.emplace_back(s, s->ownerMesh); // not where its mesh says: placed afresh
     }
-    const SpriteList& sorted = mesh.sortedSpriteList;
-    const std::size_t p = positionInSorted(sorted, sprite);
-    if (p >= sorted.size())
-        return;
-    const qzLayeredSprite* predecessor = p > 0 ? sorted[p - 1] : nullptr;
-    const qzLayeredSprite* successor = p + 1 < sorted.size() ? sorted[p + 1] : nullptr;
-    if ((successor && sprite > *successor) || (predecessor && sprite < *predecessor)) {
-        RemoveFromMesh(sprite, mesh);
-        TryUpdate(sprite);
-        AddToMesh(sprite, mesh);
+    std::sort(movedAt.begin(), movedAt.end());
+
+    // A moved sprite keeps its place when it still lies between the last sprite kept before it and the
+    // next unmoved one after it; the unmoved sprites are in order already, so the kept ones stay in order.
+    // Only the moved sprites and their neighbours are read.
+    const std::size_t n = movedAt.size();
+    runEnds.resize(n); // the position of the last moved sprite in each one's run of adjacent ones
+    for (std::size_t i = n; i-- > 0;)
+        runEnds[i] =
+            i + 1 < n && movedAt[i + 1].first == movedAt[i].first + 1 ? runEnds[i + 1] : movedAt[i].first;
+    const qzLayeredSprite* lastKept = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [position, s] = movedAt[i];
+        if (i == 0 || movedAt[i - 1].first != position - 1) // an unmoved sprite, or none, lies just before
+            lastKept = position > 0 ? at(position - 1) : nullptr;
+        const int next = runEnds[i] + 1;
+        const qzLayeredSprite* upper = next < total ? at(next) : nullptr;
+        if ((!lastKept || *lastKept <= *s) && (!upper || *s <= *upper))
+            lastKept = s;
+        else
+            leaving.emplace_back(s, s->ownerMesh);
     }
+    movedAt.clear();
+
+    // The others leave together, so that what stays is in draw order across the meshes. Each then joins
+    // its own mesh again when it still falls between that mesh's neighbours, or else the mesh that
+    // GetMeshToAdd chooses; a pending buffer-size or material change is applied on the way.
+    for (const auto& [s, mesh] : leaving)
+        RemoveFromMesh(*s, *mesh);
+    for (auto& [s, mesh] : leaving) {
+        const int k = IndexOfLiveMesh(*mesh);
+        if (k < 0 || !WithinNeighbours(*s, k))
+            continue;
+        TryUpdate(*s);
+        AddToMesh(*s, *mesh);
+        s = nullptr;
+    }
+    for (const auto& [s, mesh] : leaving)
+        if (s) {
+            TryUpdate(*s);
+            AddToMesh(*s, GetMeshToAdd(*s));
+        }
+    leaving.clear();
+
+    // Moved sprites without index slots (hidden with fast show/hide off) change mesh only when they fall
+    // outside its neighbours.
+    for (qzLayeredSprite* s : depthMoved) {
+        s->globalDepthMoved = false;
+        if (s->isInIndexBuffer())
+            continue;
+        const int k = IndexOfMesh(*s);
+        if (k < 0 || WithinNeighbours(*s, k))
+            continue;
+        RemoveFromMesh(*s, *meshList[std::size_t(k)]);
+        TryUpdate(*s);
+        AddToMesh(*s, GetMeshToAdd(*s));
+    }
+    depthMoved.clear();
+}
+
+void qzLayer::SettleMeshes() {
+    for (const engine::Ref<qzMesh>& ref : meshList)
+        if (qzMesh* mesh = ref.get())
+            mesh->Settle();
 }
 
 // ---- resizing and re-materialling
@@ -685,7 +739,7 @@ void qzLayer::DestroyMeshes() {
     for (const engine::Ref<qzMesh>& ref : meshList)
         if (qzMesh* mesh = ref.get())
             for (qzLayeredSprite* s : mesh->spriteList)
-                if (s->layer() == this)
+                if (s && s->layer() == this)
                     s->ResetLayerProperties();
     for (std::size_t k = meshList.size(); k-- > 0;)
         if (qzMesh* mesh = meshList[k].get())
@@ -721,7 +775,7 @@ void qzLayer::CleanUpMeshes() {
     std::size_t p = 0;
     while (p < meshList.size()) {
         qzMesh* mesh = meshList[p].get();
-        if (mesh && !mesh->spriteList.empty()) {
+        if (mesh && mesh->spriteCount() != 0) {
             ++p;
             continue;
         }
@@ -742,7 +796,8 @@ void qzLayer::UpdateMeshes(bool transformsAndAlpha) {
             continue;
         if (transformsAndAlpha && alphaHasChanged)
             for (qzLayeredSprite* s : mesh->spriteList)
-                s->updateFlags(s->updateFlags() | qzUpdateFlags::Color);
+                if (s)
+                    s->updateFlags(s->updateFlags() | qzUpdateFlags::Color);
         qzUpdateFlags flags = qzUpdateFlags::None;
         for (qzLayeredSprite* s : mesh->sortedSpriteList) {
             if (transformsAndAlpha)
@@ -759,6 +814,7 @@ void qzLayer::UpdateSprites() {
         return;
     CleanUpMeshes();
     UpdateAllSpritesDepth();
+    SettleMeshes();
     UpdateMeshes(true);
     alphaHasChanged = false;
     if (anyFontTextureRefreshed) {

@@ -176,13 +176,12 @@ void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
     engine::Object& o = object();
     bool active = o.activeSelf();
     if (has(updateFlags, qzUpdateFlags::Vertex)) {
-        const std::size_t n = spriteList.size();
-        if (n > 10) {
+        if (spriteCount() > 10) {
             active = true;
         } else {
             active = false;
             for (const qzLayeredSprite* sprite : spriteList)
-                if (sprite->visible()) {
+                if (sprite && sprite->visible()) {
                     active = true;
                     break;
                 }
@@ -268,6 +267,7 @@ void qzMesh::RecalculateBounds() {
 }
 
 void qzMesh::Compact() {
+    Settle();
     spriteList.shrink_to_fit();
     vertices.TrimExcess();
     indices.TrimExcess();
@@ -278,18 +278,13 @@ void qzMesh::Compact() {
 
 void qzMesh::releaseSprites() {
     for (qzLayeredSprite* s : spriteList)
-        if (s->ownerMesh == this)
+        if (s && s->ownerMesh == this)
             s->ownerMesh = nullptr;
 }
 
 void qzMesh::Clear() {
     releaseSprites();
-    spriteList.clear();
-    sortedSpriteList.clear();
-    vertices.Clear();
-    indices.Clear();
-    uvs.Clear();
-    colors32.Clear();
+    resetLists();
     if (engine::Mesh* m = mesh0.get())
         m->clear();
     if (engine::Mesh* m = mesh1.get())
@@ -305,7 +300,7 @@ void qzMesh::OutputDebugInfo() {
         return;
     }
     char item[96];
-    engine::log::info("qzMesh SpriteCount: " + std::to_string(spriteList.size()) +
+    engine::log::info("qzMesh SpriteCount: " + std::to_string(spriteCount()) +
                       " Current mesh buffer: " + (isEvenMeshBuffer ? "0" : "1"));
     std::string line = "Mesh.vertices[" + std::to_string(mesh->vertexCount()) + "]: ";
     for (const engine::Vec3& v : mesh->vertices()) {
@@ -335,8 +330,10 @@ void qzMesh::OutputDebugInfo() {
 
 void qzMesh::OnDestroy() {
     releaseSprites();
+    resetLists();
     spriteList = {};
     sortedSpriteList = {};
+    joinedSpriteList = {};
     vertices = {};
     indices = {};
     uvs = {};

@@ -34,7 +34,7 @@ TEST_F(LayerTest, SpritesDrawByDepthThenByJoiningOrder) {
 }
 
 TEST_F(LayerTest, RemovingTheLastJoinedSpriteGivesItsIdBack) {
-    sprite("a", 0);
+    qzSprite& a = sprite("a", 0);
     qzSprite& b = sprite("b", 0);
     EXPECT_EQ(b.spriteIdInLayer, 1);
     layer->Remove(b, false);
@@ -43,7 +43,7 @@ TEST_F(LayerTest, RemovingTheLastJoinedSpriteGivesItsIdBack) {
 
     // A sprite that is not the last joined keeps the counter where it is.
     qzSprite& d = sprite("d", 0);
-    layer->Remove(*layer->liveMeshes()[0]->sortedSpriteList[0], false); // "a", id 0
+    layer->Remove(a, false); // id 0
     EXPECT_EQ(sprite("e", 0).spriteIdInLayer, d.spriteIdInLayer + 1);
     t.step();
     EXPECT_EQ(meshes(), (Names{{"c", "d", "e"}}));

@@ -8,9 +8,13 @@
 // Meshes are split, merged and shifted only when a sprite's depth order or size forces it.
 //
 // Per frame (UpdateSprites, run by qz2DRenderer after all other per-frame work): empty meshes are destroyed
-// (the mesh below refilled from above when it has room), depths marked dirty are re-sorted, then every
-// sprite with pending bits rewrites its own slots and each mesh uploads exactly the arrays those bits name.
-// Destroyed sprites have left their meshes already, as they were destroyed.
+// (the mesh below refilled from above when it has room), depths marked dirty are re-sorted, every mesh
+// settles (qzMesh::Settle: slots packed, joined sprites merged into draw order), then every sprite with
+// pending bits rewrites its own slots and each mesh uploads exactly the arrays those bits name. Destroyed
+// sprites have left their meshes already, as they were destroyed.
+//
+// Cost: a join or a leave costs the sprite's own slots (plus the meshes it passes); a frame's depth changes
+// cost a sort of the sprites that moved and a look at their neighbours; each changed mesh settles once.
 //
 // Ownership: the layer owns its mesh objects (hidden root objects). They exist while the layer is enabled:
 // disabling it destroys them (every sprite loses its slots), enabling it takes every layered sprite under
@@ -29,6 +33,7 @@
 #include "platform/engine/Transform.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qz2D {
@@ -99,7 +104,11 @@ public:
     // Marks the object's subtree for depth re-sorting at the next update. Constant time: the overlap of
     // marked subtrees (an object under another marked one, or marked twice) is removed once, at the update.
     void SetDepthDirty(engine::Object& object);
+    // Places every sprite whose global depth changed at once: those still between their neighbours keep
+    // their slots, the others leave and join again where they now fall.
     void UpdateAllSpritesDepth();
+    // Settles every mesh: its lists read exactly as they will be drawn (the update does this itself).
+    void SettleMeshes();
     // Gives the sprite slots for new counts, moving it to whichever mesh then fits.
     void SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int indexCount);
     // Re-files the sprite under its current material (removed with the old one, added with the new).
@@ -136,8 +145,6 @@ private:
     void Join(qzLayeredSprite& sprite, bool newSprite);
     void DoAddSprite(qzLayeredSprite& sprite, bool newSprite);
     void AddToMesh(qzLayeredSprite& sprite, qzMesh& mesh);
-    static void AddIndices(qzMesh& mesh, qzLayeredSprite& sprite);
-    static void RemoveIndices(qzMesh& mesh, qzLayeredSprite& sprite);
 
     // ---- choosing, splitting, shifting meshes
     qzMesh& GetMeshToAdd(qzLayeredSprite& sprite);
@@ -152,7 +159,10 @@ private:
     // ---- depth
     static float ParentGlobalDepth(const engine::Object& object);
     void UpdateSpriteDepthRecursively(engine::Object& object, float parentGlobalDepth);
-    void UpdateSpriteDepth(qzLayeredSprite& sprite, float parentGlobalDepth);
+    void UpdateSpriteDepth(qzLayeredSprite& sprite, float globalDepth);
+    void PlaceMovedSprites();
+    // Whether the sprite lies between the nearest non-empty meshes below and above mesh k.
+    bool WithinNeighbours(const qzLayeredSprite& sprite, int k);
 
     // ---- per frame
     void CleanUpMeshes();
@@ -173,6 +183,15 @@ private:
     bool anyFontTextureRefreshed = false;
     std::vector<engine::Ref<engine::Object>> depthDirtyGoList; // subtrees whose depths must be recomputed
     std::vector<qzLayeredSprite*> movingSprites;               // scratch of the shifts, kept to reuse
+    // Scratch of the depth update: the new global depths, the sprites whose global depth changed, where
+    // each mesh starts in the layer's draw order, the moved sprites by position with the ends of their
+    // runs, and the moved sprites that leave their place with their mesh.
+    std::vector<std::pair<qzLayeredSprite*, float>> newDepths;
+    std::vector<qzLayeredSprite*> depthMoved;
+    std::vector<std::pair<int, qzMesh*>> meshOffsets;
+    std::vector<std::pair<int, qzLayeredSprite*>> movedAt;
+    std::vector<int> runEnds;
+    std::vector<std::pair<qzLayeredSprite*, qzMesh*>> leaving;
     // Scratch of the overlap removal: each marked object with its first place in depthDirtyGoList, by
     // address.
     std::vector<std::pair<const engine::Object*, std::size_t>> depthDirtyByObject;

@@ -133,6 +133,12 @@ public:
     int vertexBufferIndex = -1;  // first vertex slot in the mesh
     int indexBufferIndex = -1;   // first index slot in the mesh; −1: not in the index list
     qzMesh* ownerMesh = nullptr; // the mesh whose lists hold the sprite; none when in none
+    // With index slots: the position in the mesh's sortedSpriteList, or, while `joinedUnsorted` (given
+    // index slots since the mesh last settled), in its joinedSpriteList and its heap of the first drawn.
+    int sortedIndexInMesh = -1;
+    int joinedFirstSlot = -1;
+    bool joinedUnsorted = false;
+    bool globalDepthMoved = false; // scratch of the layer's depth update
 
 protected:
     // Leaves the clipping rectangle, then the layer; a sprite still listed in a mesh leaves it too.

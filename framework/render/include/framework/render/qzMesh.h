@@ -12,9 +12,13 @@
 //
 // Lists: spriteList holds every sprite of the mesh in vertex-slot order; sortedSpriteList the sprites that
 // have index slots, in draw order, their index ranges lying in the index list in that same order. The layer
-// (qzLayer) keeps both and the four buffer lists; the mesh only uploads them. The entries are plain
-// pointers (the lists are shifted on every join and leave, so they stay trivially movable): a sprite leaves
-// its mesh as it is destroyed, and a destroyed mesh lets go of its sprites, so no entry outlives its sprite.
+// (qzLayer) decides where sprites go; the mesh keeps the lists, each join and leave costing only the
+// sprite's own slots: a sprite that leaves becomes a none entry (its slots dead), and one given index slots
+// is appended to joinedSpriteList with its index range at the end of the index list. Settle() then packs
+// the slots and merges the joined sprites into draw order, once per layer update, before the upload; until
+// then the counts and firstDrawn/lastDrawn answer for the mesh as if settled. The entries are plain
+// pointers: a sprite leaves its mesh as it is destroyed, and a destroyed mesh lets go of its sprites, so no
+// entry outlives its sprite.
 //
 // Ownership: the engine meshes are world assets owned by this component and destroyed with it; the material
 // is a shared one (qz2DRenderer::GetMaterial), not owned.
@@ -53,9 +57,13 @@ public:
     // The renderer's shared material; none without a renderer. Setting it without a renderer logs an error.
     engine::Material* material() const;
     void material(engine::Material* value);
-    bool hasTriangle() const { return !sortedSpriteList.empty(); }
+    bool hasTriangle() const { return drawnSprites_ > 0; }
     bool isDynamic() const { return mesh0.alive() && mesh1.alive(); }
-    int vertexCount() const { return vertices.Count; }
+    // The sprites of the mesh and their vertex count, none entries left out.
+    int spriteCount() const { return liveSprites_; }
+    int vertexCount() const { return liveVertices_; }
+    // The vertex count of the sprites that have index slots.
+    int drawnVertexCount() const { return drawnVertices_; }
 
     // Dynamic: two engine meshes, alternated. Switching on makes both and marks the next uploads All.
     void SetDynamic(bool dynamic);
@@ -91,12 +99,37 @@ public:
     // Logs the mesh's sprite count, current buffer and every array.
     void OutputDebugInfo();
 
+    // ---- slots and draw order (called by the layer)
+    // Appends the sprite to spriteList (its vertex slots are the layer's to fill).
+    void AddSprite(qzLayeredSprite& sprite);
+    // Makes the sprite's spriteList entry none, leaving its slots dead until Settle(); false when the mesh
+    // does not list it. Taking the last sprite empties every list at once.
+    bool RemoveSprite(qzLayeredSprite& sprite);
+    // Gives the sprite index slots at the end of the index list and sets its Index bit; it joins the draw
+    // order at the next Settle(). Nothing when it has index slots.
+    void AddIndices(qzLayeredSprite& sprite);
+    // Takes the sprite's index slots away (they are dropped at the next Settle()); nothing without slots.
+    void RemoveIndices(qzLayeredSprite& sprite);
+    // The first and the last sprite in draw order among those with index slots; none when there are none.
+    qzLayeredSprite* firstDrawn();
+    qzLayeredSprite* lastDrawn();
+    // Packs the vertex slots (the later sprites' data and index values move down over the dead ones),
+    // merges the joined sprites into sortedSpriteList and rewrites the index list in draw order, setting the
+    // upload bits of what moved. O(the mesh) when anything changed since the last settle, else nothing.
+    void Settle();
+    bool settled() const { return !slotsDirty_ && !indicesDirty_; }
+    // Only the draw order: the joined sprites merge into sortedSpriteList (every entry then at its
+    // sortedIndexInMesh), leaving the slots and the index list for Settle().
+    void SettleOrder();
+
     bool isOutLine = false;                           // outline mode of the whole mesh (layers never set it)
     engine::Color32 outLineColor{255, 255, 255, 255}; // outline colour of the whole mesh
     engine::Ref<engine::MeshRenderer> cachedRenderer;
     engine::Ref<engine::MeshFilter> cachedFilter;
     std::vector<qzLayeredSprite*> spriteList;       // every sprite, in vertex-slot order
     std::vector<qzLayeredSprite*> sortedSpriteList; // sprites with index slots, in draw order
+    // The sprites given index slots since the last settle: a heap, the last drawn on top.
+    std::vector<qzLayeredSprite*> joinedSpriteList;
     engine::Ref<engine::Mesh> mesh0;
     engine::Ref<engine::Mesh> mesh1; // only in dynamic mode
     bool isEvenMeshBuffer = true;    // mesh0 is the current buffer
@@ -115,6 +148,20 @@ private:
     void Initialise();
     engine::Mesh* currentBuffer() const;
     void releaseSprites(); // every listed sprite forgets this mesh
+    void resetLists();     // empties the sprite and buffer lists and the counts
+    struct SettleScratch;
+    void mergeJoined(SettleScratch& scratch);
+    static void placeSorted(qzLayeredSprite& sprite, std::size_t i);
+
+    int liveSprites_ = 0;
+    int liveVertices_ = 0;
+    int drawnSprites_ = 0;
+    int drawnVertices_ = 0;
+    bool slotsDirty_ = false;                       // spriteList has none entries
+    bool sortedHoles_ = false;                      // sortedSpriteList has none entries
+    bool indicesDirty_ = false;                     // the index list is not the drawn ranges in draw order
+    std::size_t sortedFront_ = 0;                   // sortedSpriteList's entries before it are none
+    std::vector<qzLayeredSprite*> joinedFirstHeap_; // the joined sprites, the first drawn on top
 };
 
 } // namespace qz2D
