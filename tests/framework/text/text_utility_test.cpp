@@ -247,6 +247,318 @@ TEST(qzTextUtilityTest, LinesBreakBetweenWordsAndBetweenCjkCharacters) {
     }
 }
 
+// Advances of 4 to 22 pixels that differ from letter to letter, kerning between capitals, before and after
+// a space, between Hangul syllables, ideographs and after an emoji, and no glyph for "Q" (advance 0).
+class UnevenFont {
+public:
+    UnevenFont() {
+        font.texture = &texture;
+        font.size = 12;
+        for (char32_t c = 'a'; c <= 'z'; ++c)
+            add(c, 5 + int(c * 7 % 5));
+        for (char32_t c = 'A'; c <= 'Z'; ++c)
+            if (c != 'Q')
+                add(c, 7 + int(c * 3 % 4));
+        for (char32_t c : std::u32string(U"0123456789.,!?'"))
+            add(c, 6);
+        for (const auto& [c, advance] : {std::pair{U' ', 4}, {U'\t', 12}, {U'\f', 3}, {U'\r', 5}, {U'\n', 5}})
+            add(c, advance);
+        for (char32_t c : std::u32string(U"日本語テキストと混在しているいろはにほへと。、"))
+            add(c, 18);
+        for (char32_t c : std::u32string(U"안녕하세요가나다라세계여러분"))
+            add(c, 17);
+        add(0x1F600, 22);
+        add(0x20BB7, 19);
+        font.kernings = {{'A', 'V', -2}, {'V', 'A', -3},       {'T', 'o', -4},
+                         {'o', ' ', 1},  {0xAC00, 0xB098, -5}, {0x65E5, 0x672C, -1},
+                         {' ', 'A', -1}, {'r', '.', -2},       {0x1F600, 'x', -3}};
+        wrapper.Set(&font);
+    }
+
+    engine::Texture2D texture{64, 64, "glyphs"};
+    qzBitmapFont font{"font/uneven"};
+    qzFont wrapper;
+
+private:
+    void add(char32_t c, int advance) {
+        qzBitmapFont::CharInfo g;
+        g.id = std::int32_t(c);
+        g.x = g.y = 0;
+        g.width = g.height = 6;
+        g.xoffset = g.yoffset = 0;
+        g.xadvance = advance;
+        font.charInfos.push_back(g);
+    }
+};
+
+// Lines of texts measured with uneven advances and kerning, with and without the collapse switches, as the
+// straightforward per-character line taking gave them: a faster walk must give the same lines, widths and
+// next indices.
+TEST(qzTextUtilityTest, UnevenlyMeasuredTextsBreakAsBefore) {
+    UnevenFont f;
+    struct Expected {
+        std::u16string text;
+        float endX;
+        int endIndex;
+        bool broke;
+    };
+    struct Case {
+        const char* what;
+        std::u16string text;
+        float maxWidth;
+        bool wrap, collapseSpace, collapseLinebreak;
+        std::vector<Expected> lines;
+    };
+    const std::vector<Case> cases = {
+        {"kerned capitals",
+         u"AVATAR To Toto Vat VAT",
+         30,
+         true,
+         false,
+         false,
+         {{u"AVATAR ", 54, 7, true},
+          {u"To ", 15, 10, true},
+          {u"Toto ", 29, 15, true},
+          {u"Vat ", 29, 19, true},
+          {u"VAT", 23, 22, false}}},
+        {"kerned capitals",
+         u"AVATAR To Toto Vat VAT",
+         45,
+         true,
+         false,
+         false,
+         {{u"AVATAR ", 54, 7, true},
+          {u"To Toto ", 44, 15, true},
+          {u"Vat ", 29, 19, true},
+          {u"VAT", 23, 22, false}}},
+        {"kerned capitals",
+         u"AVATAR To Toto Vat VAT",
+         61,
+         true,
+         false,
+         false,
+         {{u"AVATAR ", 54, 7, true}, {u"To Toto ", 44, 15, true}, {u"Vat VAT", 52, 22, false}}},
+        {"prose",
+         u"Hello world, this is a test of the wrapping rule. Really.",
+         50,
+         true,
+         false,
+         false,
+         {{u"Hello ", 38, 6, true},
+          {u"world, ", 44, 13, true},
+          {u"this is a", 56, 23, true},
+          {u"test of ", 50, 31, true},
+          {u"the ", 26, 35, true},
+          {u"wrapping ", 63, 44, true},
+          {u"rule. ", 40, 50, true},
+          {u"Really.", 50, 57, false}}},
+        {"prose",
+         u"Hello world, this is a test of the wrapping rule. Really.",
+         83,
+         true,
+         false,
+         false,
+         {{u"Hello world, ", 82, 13, true},
+          {u"this is a test", 86, 28, true},
+          {u"of the ", 46, 35, true},
+          {u"wrapping ", 63, 44, true},
+          {u"rule. ", 40, 50, true},
+          {u"Really.", 50, 57, false}}},
+        {"prose",
+         u"Hello world, this is a test of the wrapping rule. Really.",
+         123,
+         true,
+         false,
+         false,
+         {{u"Hello world, this is", 125, 21, true},
+          {u"a test of the ", 89, 35, true},
+          {u"wrapping rule. ", 103, 50, true},
+          {u"Really.", 50, 57, false}}},
+        {"mixed",
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8\u3068 English words "
+         u"\u6DF7\u5728\u3057\u3066\u3044\u308B\u3002",
+         60,
+         true,
+         false,
+         false,
+         {{u"\u65E5\u672C\u8A9E", 53, 3, true},
+          {u"\u30C6\u30AD\u30B9", 54, 6, true},
+          {u"\u30C8\u3068 ", 40, 9, true},
+          {u"English ", 49, 17, true},
+          {u"words \u6DF7", 55, 24, true},
+          {u"\u5728\u3057\u3066", 54, 27, true},
+          {u"\u3044\u308B\u3002", 54, 30, false}}},
+        {"mixed",
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8\u3068 English words "
+         u"\u6DF7\u5728\u3057\u3066\u3044\u308B\u3002",
+         101,
+         true,
+         false,
+         false,
+         {{u"\u65E5\u672C\u8A9E\u30C6\u30AD", 89, 5, true},
+          {u"\u30B9\u30C8\u3068 ", 58, 9, true},
+          {u"English words ", 86, 23, true},
+          {u"\u6DF7\u5728\u3057\u3066\u3044", 90, 28, true},
+          {u"\u308B\u3002", 36, 30, false}}},
+        {"hangul",
+         u"\uC548\uB155\uD558\uC138\uC694 \uAC00\uB098\uB2E4\uB77C \uC138\uACC4 \uC5EC\uB7EC\uBD84",
+         40,
+         true,
+         false,
+         false,
+         {{u"\uC548\uB155\uD558\uC138\uC694 ", 89, 6, true},
+          {u"\uAC00\uB098\uB2E4\uB77C ", 67, 11, true},
+          {u"\uC138\uACC4 ", 38, 14, true},
+          {u"\uC5EC\uB7EC\uBD84", 51, 17, false}}},
+        {"hangul",
+         u"\uC548\uB155\uD558\uC138\uC694 \uAC00\uB098\uB2E4\uB77C \uC138\uACC4 \uC5EC\uB7EC\uBD84",
+         70,
+         true,
+         false,
+         false,
+         {{u"\uC548\uB155\uD558\uC138\uC694 ", 89, 6, true},
+          {u"\uAC00\uB098\uB2E4\uB77C ", 67, 11, true},
+          {u"\uC138\uACC4 ", 38, 14, true},
+          {u"\uC5EC\uB7EC\uBD84", 51, 17, false}}},
+        {"breaks",
+         u"a\nb\r\nc  d\t\te\ff gh",
+         15,
+         true,
+         false,
+         false,
+         {{u"a\n", 14, 2, true},
+          {u"b\r", 11, 4, true},
+          {u"\n", 5, 5, true},
+          {u"c ", 16, 8, true},
+          {u"d\t", 29, 11, true},
+          {u"e\ff", 23, 15, true},
+          {u"gh", 14, 17, false}}},
+        {"breaks",
+         u"a\nb\r\nc  d\t\te\ff gh",
+         1000,
+         true,
+         false,
+         false,
+         {{u"a\n", 14, 2, true},
+          {u"b\r", 11, 4, true},
+          {u"\n", 5, 5, true},
+          {u"c  d\t\te\ff gh", 82, 17, false}}},
+        {"breaks",
+         u"a\nb\r\nc  d\t\te\ff gh",
+         15,
+         false,
+         false,
+         false,
+         {{u"a\n", 14, 2, true},
+          {u"b\r", 11, 4, true},
+          {u"\n", 5, 5, true},
+          {u"c  d\t\te\ff gh", 82, 17, false}}},
+        {"surrogates",
+         u"\U0001F600\U0001F600 x\U0001F600y QQQ \u0416\u0416 \U00020BB7\U00020BB7\U00020BB7",
+         20,
+         true,
+         false,
+         false,
+         {{u"\U0001F600\U0001F600 ", 48, 5, true},
+          {u"x\U0001F600y ", 38, 10, true},
+          {u"QQQ \u0416\u0416 ", 8, 17, true},
+          {u"\U00020BB7", 19, 19, true},
+          {u"\U00020BB7", 19, 21, true},
+          {u"\U00020BB7", 19, 23, false}}},
+        {"surrogates",
+         u"\U0001F600\U0001F600 x\U0001F600y QQQ \u0416\u0416 \U00020BB7\U00020BB7\U00020BB7",
+         50,
+         true,
+         false,
+         false,
+         {{u"\U0001F600\U0001F600 ", 48, 5, true},
+          {u"x\U0001F600y QQQ \u0416\u0416 ", 46, 17, true},
+          {u"\U00020BB7\U00020BB7", 38, 21, true},
+          {u"\U00020BB7", 19, 23, false}}},
+        {"spaces",
+         u"  leading spaces and trailing   ",
+         30,
+         true,
+         false,
+         false,
+         {{u"  ", 8, 2, true},
+          {u"leading ", 47, 10, true},
+          {u"spaces ", 47, 17, true},
+          {u"and ", 23, 21, true},
+          {u"trailing ", 59, 31, true},
+          {u" ", 4, 32, false}}},
+        {"long",
+         u"Supercalifragilisticexpialidocious is long",
+         40,
+         true,
+         false,
+         false,
+         {{u"Supercalifragilisticexpialidocious ", 238, 35, true}, {u"is long", 38, 42, false}}},
+        {"zero",
+         u"word by word",
+         0,
+         true,
+         false,
+         false,
+         {{u"word ", 32, 5, true}, {u"by ", 17, 8, true}, {u"word", 28, 12, false}}},
+        {"nowrap",
+         u"AV To\nline two\r\nthree",
+         10,
+         false,
+         false,
+         false,
+         {{u"AV To\n", 36, 6, true},
+          {u"line two\r", 54, 15, true},
+          {u"\n", 5, 16, true},
+          {u"three", 37, 21, false}}},
+        {"collapse",
+         u"  a \t  b\n\nc  d ",
+         20,
+         true,
+         true,
+         false,
+         {{u"a b", 19, 8, true},
+          {u"\n", 5, 9, true},
+          {u"\n", 5, 10, true},
+          {u"c d", 21, 15, true},
+          {u"", 0, 15, false}}},
+        {"collapse",
+         u"  a \t  b\n\nc  d ",
+         20,
+         true,
+         false,
+         true,
+         {{u"  a", 21, 4, true}, {u"\t  b", 30, 9, true}, {u" c  d", 29, 15, true}, {u"", 0, 15, false}}},
+        {"collapse",
+         u"  a \t  b\n\nc  d ",
+         20,
+         true,
+         true,
+         true,
+         {{u"a b", 23, 9, true}, {u"c d", 21, 15, true}, {u"", 0, 15, false}}},
+        {"collapse", u"  a \t  b\n\nc  d ", 20, false, true, true, {{u"a b c d ", 44, 15, false}}},
+
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.maxWidth));
+        int index = 0;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            std::u16string builder;
+            float endX = -1;
+            int next = -1;
+            const bool broke =
+                qzTextUtility::CalcTextLine(endX, next, builder, c.text, index, c.maxWidth, f.wrapper, 0, 0,
+                                            c.wrap, c.collapseSpace, c.collapseLinebreak);
+            EXPECT_EQ(show(builder), show(c.lines[i].text));
+            EXPECT_FLOAT_EQ(endX, c.lines[i].endX);
+            EXPECT_EQ(next, c.lines[i].endIndex);
+            ASSERT_EQ(broke, c.lines[i].broke);
+            index = next;
+        }
+    }
+}
+
 TEST(qzTextUtilityTest, LineTakingStartsAtTheGivenIndexAndAppends) {
     MeasuredFont f;
     std::u16string builder = u"> ";
