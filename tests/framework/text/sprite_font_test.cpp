@@ -374,6 +374,102 @@ TEST_F(SpriteFontTest, BlockLayoutFollowsAlignmentAnchorOffsetAndSpacing) {
     }
 }
 
+// Glyph boxes, offsets and advances that differ from glyph to glyph, some glyphs stored turned, kerning
+// pairs around spaces, ideographs and an emoji, and no glyph for "Q".
+struct UnevenBoxFont {
+    engine::Texture2D texture{128, 64, "uneven"};
+    qzBitmapFont font{"font/uneven"};
+
+    UnevenBoxFont() {
+        font.texture = &texture;
+        font.size = 12;
+        for (char32_t c : std::u32string(U"AVTRthe,wordlok日本語안녕x"))
+            add(c, 5 + int(c * 7 % 5));
+        add(' ', 4);
+        add('\n', 5);
+        add(0x1F600, 13);
+        font.kernings = {{'A', 'V', -2}, {'V', 'A', -3},       {'T', 'o', -4},    {'o', ' ', 1},
+                         {' ', 'w', -1}, {0x65E5, 0x672C, -1}, {0x1F600, 'x', -3}};
+    }
+    void add(char32_t c, int advance) {
+        const int n = int(font.charInfos.size());
+        font.charInfos.push_back({std::int32_t(c), 0, 0, (n * 9) % 120, (n / 13) * 10, 3 + int(c % 5),
+                                  5 + int(c % 7), int(c % 3) - 1, 1 + int(c % 4), advance, (c % 11) == 0});
+    }
+};
+
+// A wrapped, kerned, spaced, centred block anchored at its bottom right, laid out as the per-character
+// layout placed it: every quad's corners 0 and 2 and their texture coordinates.
+TEST_F(SpriteFontTest, AnUnevenBlockIsPlacedAsBefore) {
+    struct Quad {
+        Box box;
+        Vec2 uv0, uv2;
+    };
+    const std::vector<Quad> expected = {
+        {{-52.5, 114, -49.5, 121}, {0, 0}, {0.0234375, 0.109375}},
+        {{-48.5, 113, -44.5, 120}, {0.0703125, 0}, {0.1015625, 0.109375}},
+        {{-43.5, 114, -40.5, 121}, {0, 0}, {0.0234375, 0.109375}},
+        {{-39.5, 117, -32.5, 122}, {0.140625, 0}, {0.1953125, 0.078125}},
+        {{-28.5, 114, -25.5, 121}, {0, 0}, {0.0234375, 0.109375}},
+        {{-23.5, 110, -18.5, 120}, {0.2109375, 0}, {0.25, 0.15625}},
+        {{-9.5, 113, -4.5, 122}, {0.5390625, 0.15625}, {0.578125, 0.296875}},
+        {{-45.5, 99, -38.5, 104}, {0.140625, 0}, {0.1953125, 0.078125}},
+        {{-40.5, 90, -36.5, 101}, {0.9140625, 0.15625}, {0.9453125, 0.328125}},
+        {{-30.5, 97, -23.5, 104}, {0.546875, 0}, {0.4921875, 0.109375}},
+        {{-18.5, 95, -13.5, 104}, {0.5390625, 0.15625}, {0.578125, 0.296875}},
+        {{-50, 77, -46, 86}, {0.28125, 0}, {0.3125, 0.140625}},
+        {{-42, 75, -35, 86}, {0.3515625, 0}, {0.40625, 0.171875}},
+        {{-33, 77, -29, 85}, {0.421875, 0}, {0.453125, 0.125}},
+        {{-22, 77, -17, 86}, {0.5390625, 0.15625}, {0.578125, 0.296875}},
+        {{-19, 77, -16, 85}, {0.1171875, 0.15625}, {0.140625, 0.28125}},
+        {{-14, 80, -9, 86}, {0.1875, 0.15625}, {0.2265625, 0.25}},
+        {{-36.5, 58, -32.5, 66}, {0.3203125, 0.15625}, {0.2578125, 0.21875}},
+        {{-25.5, 59, -20.5, 68}, {0.5390625, 0.15625}, {0.578125, 0.296875}},
+        {{-46.5, 42, -39.5, 47}, {0.5625, 0}, {0.6171875, 0.078125}},
+        {{-39.5, 36, -35.5, 47}, {0.9140625, 0.15625}, {0.9453125, 0.328125}},
+        {{-31.5, 41, -24.5, 48}, {0.703125, 0}, {0.7578125, 0.109375}},
+        {{-22.5, 42, -16.5, 50}, {0.84375, 0}, {0.890625, 0.125}},
+        {{-14.5, 43, -11.5, 50}, {0.7734375, 0}, {0.796875, 0.109375}},
+        {{-47.5, 125, -47.5, 125}, {0, 0}, {0, 0}},
+        {{-59.5, 21, -52.5, 32}, {0.328125, 0.15625}, {0.3828125, 0.328125}},
+        {{-51.5, 24, -46.5, 31}, {0.453125, 0.15625}, {0.3984375, 0.234375}},
+        {{-37.5, 23, -32.5, 32}, {0.5390625, 0.15625}, {0.578125, 0.296875}},
+        {{-60.5, 125, -60.5, 125}, {0, 0}, {0, 0}},
+        {{-60.5, 125, -60.5, 125}, {0, 0}, {0, 0}},
+        {{-23.5, 21, -18.5, 32}, {0.6796875, 0.15625}, {0.71875, 0.328125}},
+        {{-13.5, 26, -10.5, 32}, {0.46875, 0.15625}, {0.4921875, 0.25}},
+        {{-2.5, 23, 2.5, 32}, {0.5390625, 0.15625}, {0.578125, 0.296875}},
+        {{-37, 0, -33, 11}, {0.9140625, 0.15625}, {0.9453125, 0.328125}},
+        {{-27, 4, -22, 11}, {0.046875, 0.15625}, {0.0859375, 0.265625}},
+    };
+    UnevenBoxFont uneven;
+    qzSpriteFont& s = loose(u"AVATAR To, the \u65E5\u672C\u8A9E world\n\uC548\uB155 QQ\U0001F600x ok");
+    s.SetFont(&uneven.font);
+    s.wrapWord(true);
+    s.width(40);
+    s.useKerning(true);
+    s.letterSpacing(1);
+    s.wordSpacing(3);
+    s.textAlign(TextAlignment::Center);
+    s.anchor(Anchor::BotRight);
+    s.lineHeight(16);
+    s.offset({2.5f, -1});
+    s.GetVertices(Space::Self); // fixes the slot count outside a layer
+    ASSERT_EQ(s.vertexCount(), 4 * int(expected.size()));
+    Detail::SpriteFontBuilder::Vertices vertices;
+    Detail::SpriteFontBuilder::UVs uvs;
+    vertices.AddRange(s.vertexCount());
+    uvs.AddRange(s.vertexCount());
+    Detail::SpriteFontBuilder::BuildText(s, Space::Self, vertices, 0, &uvs);
+    EXPECT_FLOAT_EQ(s.height(), 126);
+    const std::vector<Vec3> v(vertices.buffer.data(), vertices.buffer.data() + vertices.Count);
+    for (std::size_t q = 0; q < expected.size(); ++q) {
+        EXPECT_TRUE(sameBox(v, q, expected[q].box));
+        EXPECT_TRUE(near(uvs.buffer[4 * q], expected[q].uv0)) << "quad " << q;
+        EXPECT_TRUE(near(uvs.buffer[4 * q + 2], expected[q].uv2)) << "quad " << q;
+    }
+}
+
 TEST_F(SpriteFontTest, WithoutAValidFontNothingIsLaidOut) {
     auto& s = t.world().createObject("text").addComponent<qzSpriteFont>();
     s.text(u"AB");
@@ -426,6 +522,26 @@ TEST_F(SpriteFontTest, GlyphsAreBuiltInWorldSpaceAndSpareSlotsCollapse) {
     const qzMesh& m = meshOf(s);
     EXPECT_EQ(m.indices.buffer[s.indexBufferIndex + 6], s.vertexBufferIndex + 4);
     EXPECT_EQ(m.indices.buffer[s.indexBufferIndex + 10], s.vertexBufferIndex + 7);
+}
+
+TEST_F(SpriteFontTest, WorldGlyphsAreTheLocalLayoutThroughTheWorldMatrix) {
+    qzSpriteFont& s = layered(u"AV To\nlong words wrap");
+    s.wrapWord(true);
+    s.width(60);
+    s.shear({0.25f, -0.125f});
+    s.transform().setPosition({37.5f, -12.25f, 4});
+    s.transform().setLocalRotation(glm::angleAxis(glm::radians(30.0f), Vec3{0, 0, 1}));
+    s.transform().setLocalScale({2, 0.5f, 3});
+    layer.UpdateSprites();
+    const engine::Mat4& matrix = s.cachedWorldMatrix();
+    ASSERT_NE(matrix[0][1], 0) << "the sprite must see its turn";
+    const std::vector<Vec3> local = s.GetVertices(Space::Self);
+    ASSERT_EQ(int(local.size()), s.vertexCount());
+    for (int k = 0; k < s.vertexCount(); ++k) {
+        Vec3 expected = Vec3(matrix * engine::Vec4(local[std::size_t(k)], 1));
+        expected.z = 0;
+        EXPECT_TRUE(near(vertex(s, k), expected)) << k;
+    }
 }
 
 TEST_F(SpriteFontTest, GradientRunsFromTheBottomColourToTheTopColourTimesTheLayerAlpha) {
