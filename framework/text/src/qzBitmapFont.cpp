@@ -27,14 +27,7 @@ void qzBitmapFont::RebuildCharInfoTable() const {
         charInfoTable.emplace(charInfos.size());
     charInfoTable->clear();
     for (const CharInfo& c : charInfos)
-        (*charInfoTable)[c.id] = c;
-}
-
-const qzBitmapFont::CharInfo* qzBitmapFont::GetCharInfo(int symbol) const {
-    if (!charInfoTable || charInfoTable->empty())
-        RebuildCharInfoTable();
-    auto it = charInfoTable->find(symbol);
-    return it == charInfoTable->end() ? nullptr : &it->second;
+        charInfoTable->insertOrAssign(c.id, c);
 }
 
 void qzBitmapFont::RebuildKerningTable() const {
@@ -42,14 +35,7 @@ void qzBitmapFont::RebuildKerningTable() const {
         kerningTable.emplace(kernings.size());
     kerningTable->clear();
     for (const KerningInfo& k : kernings)
-        (*kerningTable)[KerningTableKey{char32_t(k.first), char32_t(k.second)}] = k.amount;
-}
-
-int qzBitmapFont::GetKerning(char32_t first, char32_t second) const {
-    if (!kerningTable)
-        RebuildKerningTable();
-    auto it = kerningTable->find(KerningTableKey{first, second});
-    return it == kerningTable->end() ? 0 : it->second;
+        kerningTable->insertOrAssign(char32_t(k.first), char32_t(k.second), k.amount);
 }
 
 } // namespace qz2D

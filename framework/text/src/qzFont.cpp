@@ -1,10 +1,9 @@
 // qzFont.cpp — one font wrapper per text sprite over a bitmap or a dynamic font.
 #include "framework/text/qzFont.h"
 
+#include "GlyphSource.h"
 #include "framework/text/qzBitmapFont.h"
 #include "platform/engine/Log.h"
-
-#include <cmath>
 
 namespace qz2D {
 
@@ -98,56 +97,15 @@ void qzFont::unregisterHandler() {
 }
 
 bool qzFont::GetCharInfo(char32_t symbol, engine::CharacterInfo& info) const {
-    info = engine::CharacterInfo{};
-    if (qzBitmapFont* b = bitmapFont_.get()) {
-        const qzBitmapFont::CharInfo* c = b->GetCharInfo(symbol);
-        if (!c)
-            return false;
-        info.index = char32_t(c->id);
-        info.flipped = c->rotated;
-        info.size = 0;
-        info.style = engine::FontStyle::Normal;
-        if (const engine::Texture2D* t = b->texture.get()) {
-            const engine::Vec2 texel = t->texelSize();
-            if (c->rotated)
-                info.uv = {texel.x * float(c->x + c->height), texel.y * float(c->y),
-                           -texel.x * float(c->height), texel.y * float(c->width)};
-            else
-                info.uv = {texel.x * float(c->x), texel.y * float(c->y), texel.x * float(c->width),
-                           texel.y * float(c->height)};
-        }
-        info.vert = {float(c->xoffset), float(-c->yoffset), float(c->width), float(-c->height)};
-        info.advance = float(c->xadvance);
-        return true;
-    }
-    if (engine::Font* d = dynamicFont_.get()) {
-        if (!d->getCharacterInfo(symbol, info, dynamicFontSize_, dynamicFontStyle_)) {
-            info = engine::CharacterInfo{};
-            return false;
-        }
-        info.vert.y -= jOffsetY_;
-        return true;
-    }
-    return false;
+    return glyphs::withGlyphs(*this, [&](const auto& g) { return g.info(symbol, info); });
 }
 
 int qzFont::GetAdvance(char32_t symbol) const {
-    if (qzBitmapFont* b = bitmapFont_.get()) {
-        const qzBitmapFont::CharInfo* c = b->GetCharInfo(symbol);
-        return c ? c->xadvance : 0;
-    }
-    if (engine::Font* d = dynamicFont_.get()) {
-        engine::CharacterInfo info;
-        if (d->getCharacterInfo(symbol, info, dynamicFontSize_, dynamicFontStyle_))
-            return int(std::lround(info.advance));
-    }
-    return 0;
+    return glyphs::withGlyphs(*this, [&](const auto& g) { return g.advance(symbol); });
 }
 
 int qzFont::GetKerning(char32_t first, char32_t second) const {
-    if (qzBitmapFont* b = bitmapFont_.get())
-        return b->GetKerning(first, second);
-    return 0;
+    return glyphs::withGlyphs(*this, [&](const auto& g) { return g.kerning(first, second); });
 }
 
 void qzFont::RequestCharactersInTexture(std::u16string_view text) {

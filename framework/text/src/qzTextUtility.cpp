@@ -1,6 +1,7 @@
 // qzTextUtility.cpp — character classes, line taking and one-line glyph layout.
 #include "framework/text/qzTextUtility.h"
 
+#include "GlyphSource.h"
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzFont.h"
 #include "platform/engine/Log.h"
@@ -26,6 +27,128 @@ constexpr bool isLineBreak(char32_t ch) {
 
 constexpr bool isWhiteSpace(char32_t ch) {
     return ch == U'\t' || ch == U'\f' || ch == U' ';
+}
+
+// Tab, line feed, form feed, carriage return and space as bits of their codes.
+constexpr std::uint64_t kBreakControls = (std::uint64_t(1) << U'\t') | (std::uint64_t(1) << U'\n') |
+                                         (std::uint64_t(1) << U'\f') | (std::uint64_t(1) << U'\r') |
+                                         (std::uint64_t(1) << U' ');
+
+// A line may break here: white space, a line break, or a Chinese or Japanese character (none of which lies
+// below U+2E80, where nearly all Latin text does).
+bool canBreak(char32_t ch) {
+    if (ch < 0x2E80)
+        return ch <= U' ' && ((std::uint64_t(1) << ch) & kBreakControls);
+    return qzTextUtility::IsChinese(ch) || qzTextUtility::IsJapanese(ch);
+}
+
+// CalcTextLine over one kind of font (GlyphSource.h), each character read once.
+template <class Glyphs>
+bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& builder,
+              std::u16string_view text, int index, float maxWidth, bool wrapWord, bool collapseSpace,
+              bool collapseLinebreak) {
+    const int length = int(text.size());
+    if (index < 0)
+        index = 0;
+    float x = 0;
+    char32_t p = 0;
+    bool hasPrevious = false;
+    bool firstWord = true;     // while set no overflow test fails: a line always takes its first unit
+    bool lastWasWhite = false; // the last character taken was white space (collapseSpace)
+
+    auto kerning = [&](char32_t c) { return hasPrevious ? float(font.kerning(p, c)) : 0.0f; };
+    auto read = [&](int at) { return glyphs::readCodePoint(text, std::size_t(at)); };
+    // Takes `c`, which stands for the `units` units of the text at `index` that read as `original`.
+    auto take = [&](char32_t c, char32_t original, std::size_t units, float width) {
+        x = width;
+        if (c == original)
+            builder.append(text.substr(std::size_t(index), units));
+        else
+            engine::utf8::append(builder, c); // collapsed to a space
+        p = c;
+        hasPrevious = true;
+        lastWasWhite = isWhiteSpace(c);
+        index += int(units);
+    };
+
+    for (;;) {
+        if (index >= length) {
+            end_x = x;
+            end_index = index;
+            return false;
+        }
+        const engine::utf8::Decoded here = read(index);
+        char32_t c = here.codePoint;
+        if (collapseLinebreak && isLineBreak(c))
+            c = U' ';
+        if (collapseSpace && isWhiteSpace(c)) {
+            // One space stands for the whole run; a run at the start of the line is skipped.
+            if (!hasPrevious || lastWasWhite) {
+                index += int(here.length);
+                continue;
+            }
+            c = U' ';
+        }
+        const bool lineBreak = isLineBreak(c);
+
+        if (!wrapWord) {
+            take(c, here.codePoint, here.length, x + kerning(c) + float(font.advance(c)));
+            if (lineBreak) {
+                end_x = x;
+                end_index = index;
+                return true;
+            }
+            continue;
+        }
+
+        if (index + int(here.length) == length || canBreak(c)) {
+            const float w = x + kerning(c) + float(font.advance(c));
+            if (w <= maxWidth || firstWord) {
+                firstWord = false;
+                take(c, here.codePoint, here.length, w);
+                if (lineBreak) {
+                    end_x = x;
+                    end_index = index;
+                    return true;
+                }
+                continue;
+            }
+            // The line is full: white space is dropped, anything else starts the next line.
+            if (isWhiteSpace(c)) {
+                end_x = w;
+                end_index = index + int(here.length);
+                return true;
+            }
+            end_x = x;
+            end_index = index;
+            return true;
+        }
+
+        // A word: measured whole, moved to the next line whole when it overflows a line that has a unit.
+        const int start = index;
+        float w = x + kerning(c) + float(font.advance(c));
+        char32_t last = c;
+        int next = index + int(here.length);
+        while (next < length) {
+            const engine::utf8::Decoded d = read(next);
+            if (canBreak(d.codePoint))
+                break;
+            w += float(font.kerning(last, d.codePoint)) + float(font.advance(d.codePoint));
+            last = d.codePoint;
+            next += int(d.length);
+            if (w > maxWidth && !firstWord) {
+                end_x = x;
+                end_index = start;
+                return true;
+            }
+        }
+        builder.append(text.substr(std::size_t(start), std::size_t(next - start)));
+        x = w;
+        p = last;
+        hasPrevious = true;
+        lastWasWhite = false;
+        index = next;
+    }
 }
 
 // Whether four slots per character of `text` fit both arrays.
@@ -78,123 +201,17 @@ bool qzTextUtility::IsJapanese(char32_t ch) {
 }
 
 bool qzTextUtility::CanWordBreak(char32_t ch) {
-    switch (ch) {
-    case U'\t':
-    case U'\n':
-    case U'\f':
-    case U'\r':
-    case U' ':
-        return true;
-    default:
-        return IsChinese(ch) || IsJapanese(ch);
-    }
+    return canBreak(ch);
 }
 
 bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& builder,
                                  std::u16string_view text, int index, float maxWidth, const qzFont& font,
                                  int /*wordSpacing*/, int /*letterSpacing*/, bool wrapWord,
                                  bool collapseSpace, bool collapseLinebreak) {
-    const int length = int(text.size());
-    if (index < 0)
-        index = 0;
-    float x = 0;
-    char32_t p = 0;
-    bool hasPrevious = false;
-    bool firstWord = true;     // while set no overflow test fails: a line always takes its first unit
-    bool lastWasWhite = false; // the last character taken was white space (collapseSpace)
-
-    auto kerning = [&](char32_t c) { return hasPrevious ? float(font.GetKerning(p, c)) : 0.0f; };
-    // The character at `at`, read whole: a surrogate pair is one character of two units.
-    auto read = [&](int at) { return decode(text, std::size_t(at)); };
-    // Takes the character `c` that stands for `units` units of the text at `index`.
-    auto take = [&](char32_t c, std::size_t units, float width) {
-        x = width;
-        if (c == read(index).codePoint)
-            builder.append(text.substr(std::size_t(index), units));
-        else
-            engine::utf8::append(builder, c); // collapsed to a space
-        p = c;
-        hasPrevious = true;
-        lastWasWhite = isWhiteSpace(c);
-        index += int(units);
-    };
-
-    for (;;) {
-        if (index >= length) {
-            end_x = x;
-            end_index = index;
-            return false;
-        }
-        const engine::utf8::Decoded here = read(index);
-        char32_t c = here.codePoint;
-        if (collapseLinebreak && isLineBreak(c))
-            c = U' ';
-        if (collapseSpace && isWhiteSpace(c)) {
-            // One space stands for the whole run; a run at the start of the line is skipped.
-            if (!hasPrevious || lastWasWhite) {
-                index += int(here.length);
-                continue;
-            }
-            c = U' ';
-        }
-        const bool lineBreak = isLineBreak(c);
-
-        if (!wrapWord) {
-            take(c, here.length, x + kerning(c) + float(font.GetAdvance(c)));
-            if (lineBreak) {
-                end_x = x;
-                end_index = index;
-                return true;
-            }
-            continue;
-        }
-
-        if (index + int(here.length) == length || CanWordBreak(c)) {
-            const float w = x + kerning(c) + float(font.GetAdvance(c));
-            if (w <= maxWidth || firstWord) {
-                firstWord = false;
-                take(c, here.length, w);
-                if (lineBreak) {
-                    end_x = x;
-                    end_index = index;
-                    return true;
-                }
-                continue;
-            }
-            // The line is full: white space is dropped, anything else starts the next line.
-            if (isWhiteSpace(c)) {
-                end_x = w;
-                end_index = index + int(here.length);
-                return true;
-            }
-            end_x = x;
-            end_index = index;
-            return true;
-        }
-
-        // A word: measured whole, moved to the next line whole when it overflows a line that has a unit.
-        const int start = index;
-        float w = x + kerning(c) + float(font.GetAdvance(c));
-        char32_t last = c;
-        int next = index + int(here.length);
-        while (next < length && !CanWordBreak(read(next).codePoint)) {
-            const engine::utf8::Decoded d = read(next);
-            w += float(font.GetKerning(last, d.codePoint)) + float(font.GetAdvance(d.codePoint));
-            last = d.codePoint;
-            next += int(d.length);
-            if (w > maxWidth && !firstWord) {
-                end_x = x;
-                end_index = start;
-                return true;
-            }
-        }
-        builder.append(text.substr(std::size_t(start), std::size_t(next - start)));
-        x = w;
-        p = last;
-        hasPrevious = true;
-        lastWasWhite = false;
-        index = next;
-    }
+    return glyphs::withGlyphs(font, [&](const auto& g) {
+        return takeLine(g, end_x, end_index, builder, text, index, maxWidth, wrapWord, collapseSpace,
+                        collapseLinebreak);
+    });
 }
 
 void qzTextUtility::BuildTextLine(std::span<engine::Vec3> vertices, std::span<engine::Vec2> uvs,

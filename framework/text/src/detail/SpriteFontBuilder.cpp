@@ -1,6 +1,7 @@
 // SpriteFontBuilder.cpp — lines, glyph quads, block placement, shear and the colour gradient.
 #include "framework/text/detail/SpriteFontBuilder.h"
 
+#include "GlyphSource.h"
 #include "framework/render/Anchor.h"
 #include "framework/text/qzFont.h"
 #include "framework/text/qzTextUtility.h"
@@ -40,6 +41,109 @@ engine::Color32 gradientColor(engine::Color edge, engine::Color tint, float alph
     if (alpha <= 0)
         return engine::Color32{0, 0, 0, 0};
     return engine::toColor32({edge.r * tint.r, edge.g * tint.g, edge.b * tint.b, edge.a * tint.a * alpha});
+}
+
+// What a line's layout reads of its sprite, read once per layout instead of once per character.
+struct LineStyle {
+    bool kerning;
+    float letterSpacing;
+    float wordSpacing;
+};
+
+LineStyle lineStyle(const qzISpriteFont& sprite) {
+    return {sprite.useKerning(), float(sprite.letterSpacing()), float(sprite.wordSpacing())};
+}
+
+// BuildChar over one kind of font (GlyphSource.h).
+template <class Glyphs>
+bool buildChar(const Glyphs& glyphs, char32_t ch, float x, float y, float& charWidth, float& advance,
+               SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int vbIndex) {
+    engine::CharacterInfo info;
+    if (!glyphs.info(ch, info)) {
+        zeroQuad(vertices, vbIndex);
+        charWidth = -1;
+        advance = -1;
+        return false;
+    }
+    const float left = info.vert.x + x;
+    const float right = left + info.vert.width;
+    const float top = info.vert.y + y;
+    const float bottom = top + info.vert.height;
+    engine::Vec3* v = vertices.buffer.data() + vbIndex;
+    v[0] = {left, bottom, 0};
+    v[1] = {left, top, 0};
+    v[2] = {right, top, 0};
+    v[3] = {right, bottom, 0};
+    if (uvs) {
+        const engine::Rect& t = info.uv;
+        engine::Vec2* uv = uvs->buffer.data() + vbIndex;
+        uv[0] = {t.x, t.y};
+        if (info.flipped) {
+            uv[1] = {t.x + t.width, t.y};
+            uv[2] = {t.x + t.width, t.y + t.height};
+            uv[3] = {t.x, t.y + t.height};
+        } else {
+            uv[1] = {t.x, t.y + t.height};
+            uv[2] = {t.x + t.width, t.y + t.height};
+            uv[3] = {t.x + t.width, t.y};
+        }
+    }
+    charWidth = info.vert.width;
+    advance = info.advance;
+    return true;
+}
+
+// BuildLine over one kind of font, each character read once.
+template <class Glyphs>
+float buildLine(const Glyphs& glyphs, std::u16string_view text, const LineStyle& style,
+                SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int& vbIndex, float top,
+                SpriteFontBuilder::LineExtent* extent) {
+    if (extent)
+        *extent = {};
+    if (text.empty())
+        return 0;
+    bool inked = false;
+    float pen = 0;
+    float lastWidth = 0;   // of the last glyph the font had
+    float lastAdvance = 0; //
+    char32_t previous = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const engine::utf8::Decoded d = glyphs::readCodePoint(text, i);
+        const char32_t c = d.codePoint;
+        i += d.length;
+        if (c == U'\r' || c == U'\n') {
+            zeroQuad(vertices, vbIndex);
+            vbIndex += 4;
+            return lastWidth + pen;
+        }
+        if (at > 0) {
+            pen += lastAdvance;
+            if (style.kerning)
+                pen += float(glyphs.kerning(previous, c));
+            if (c == U' ')
+                pen += style.wordSpacing;
+        }
+        previous = c;
+        float charWidth = 0;
+        float advance = 0;
+        const bool drawn = buildChar(glyphs, c, pen, top, charWidth, advance, vertices, uvs, vbIndex);
+        if (drawn && extent) {
+            const engine::Vec3* q = vertices.buffer.data() + vbIndex;
+            if (q[3].x > q[0].x) {
+                extent->left = inked ? std::min(extent->left, q[0].x) : q[0].x;
+                extent->right = inked ? std::max(extent->right, q[3].x) : q[3].x;
+                inked = true;
+            }
+        }
+        vbIndex += 4;
+        pen += style.letterSpacing;
+        if (drawn) {
+            lastWidth = charWidth;
+            lastAdvance = advance;
+        }
+    }
+    return lastWidth + pen;
 }
 
 } // namespace
@@ -154,7 +258,10 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
     const float shearX = shear.x != 0 ? shear.x * sprite.GetScaleY(space) : 0.0f;
     const float shearY = shear.y != 0 ? shear.y * sprite.GetScaleX(space) : 0.0f;
     const bool world = space == engine::Space::World;
+    // Glyphs lie in the plane z = 0, so only the world matrix's x and y columns and its translation take
+    // part, summed in the order of the full product.
     const engine::Mat4& matrix = sprite.cachedWorldMatrix();
+    const engine::Vec2 mx(matrix[0]), my(matrix[1]), mt(matrix[3]);
 
     engine::Vec3* quad = vertices.buffer.data() + vbIndex;
     for (int q = 0; q < written / 4; ++q, quad += 4) {
@@ -178,8 +285,8 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
         }
         if (world)
             for (int k = 0; k < 4; ++k) {
-                quad[k] = engine::Vec3(matrix * engine::Vec4(quad[k], 1.0f));
-                quad[k].z = 0;
+                const float x = quad[k].x, y = quad[k].y;
+                quad[k] = {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
             }
     }
 
@@ -198,125 +305,52 @@ int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& ve
     const float lineHeight = float(sprite.lineHeight());
     const float a = (lineHeight - float(sprite.fontSize())) / 2;
     const TextAlignment align = sprite.textAlign();
+    const LineStyle style = lineStyle(sprite);
     sprite.height(a);
     maxWidth = 0;
 
     std::u16string& line = lineScratch();
     int vb = vbIndex;
-    int index = 0;
-    do {
-        line.clear();
-        float endX = 0;
-        int next = index;
-        const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, sprite.width(), font,
-                                                       sprite.wordSpacing(), sprite.letterSpacing(),
-                                                       sprite.wrapWord(), false, false);
-        const int lineStart = vb;
-        LineExtent extent;
-        const float width = BuildLine(line, sprite, vertices, uvs, vb, -sprite.height(), &extent);
-        if (lines)
-            lines->push_back(extent);
-        maxWidth = std::max(maxWidth, width);
-        if (align != TextAlignment::Left) {
-            const float shift = align == TextAlignment::Center ? width / 2 : width;
-            for (int i = lineStart; i < vb; ++i)
-                vertices.buffer[i].x -= shift;
-        }
-        sprite.height(sprite.height() + lineHeight + (broke ? a : 0.0f));
-        index = next;
-    } while (index < length);
+    glyphs::withGlyphs(font, [&](const auto& g) {
+        int index = 0;
+        do {
+            line.clear();
+            float endX = 0;
+            int next = index;
+            const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, sprite.width(),
+                                                           font, sprite.wordSpacing(), sprite.letterSpacing(),
+                                                           sprite.wrapWord(), false, false);
+            const int lineStart = vb;
+            LineExtent extent;
+            const float width = buildLine(g, line, style, vertices, uvs, vb, -sprite.height(), &extent);
+            if (lines)
+                lines->push_back(extent);
+            maxWidth = std::max(maxWidth, width);
+            if (align != TextAlignment::Left) {
+                const float shift = align == TextAlignment::Center ? width / 2 : width;
+                for (int i = lineStart; i < vb; ++i)
+                    vertices.buffer[i].x -= shift;
+            }
+            sprite.height(sprite.height() + lineHeight + (broke ? a : 0.0f));
+            index = next;
+        } while (index < length);
+    });
     return vb - vbIndex;
 }
 
 float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont& sprite, Vertices& vertices,
                                    UVs* uvs, int& vbIndex, float top, LineExtent* extent) {
-    if (extent)
-        *extent = {};
-    if (text.empty())
-        return 0;
-    bool inked = false;
-    const qzFont& font = sprite.font();
-    const bool kerning = sprite.useKerning();
-    const float letterSpacing = float(sprite.letterSpacing());
-    const float wordSpacing = float(sprite.wordSpacing());
-    float pen = 0;
-    float lastWidth = 0;   // of the last glyph the font had
-    float lastAdvance = 0; //
-    char32_t previous = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t at = i;
-        const engine::utf8::Decoded d = engine::utf8::decode(text, i);
-        const char32_t c = d.codePoint;
-        i += d.length;
-        if (c == U'\r' || c == U'\n') {
-            zeroQuad(vertices, vbIndex);
-            vbIndex += 4;
-            return lastWidth + pen;
-        }
-        if (at > 0) {
-            pen += lastAdvance;
-            if (kerning)
-                pen += float(font.GetKerning(previous, c));
-            if (c == U' ')
-                pen += wordSpacing;
-        }
-        previous = c;
-        float charWidth = 0;
-        float advance = 0;
-        const bool drawn = BuildChar(font, c, pen, top, charWidth, advance, vertices, uvs, vbIndex);
-        if (drawn && extent) {
-            const engine::Vec3* q = vertices.buffer.data() + vbIndex;
-            if (q[3].x > q[0].x) {
-                extent->left = inked ? std::min(extent->left, q[0].x) : q[0].x;
-                extent->right = inked ? std::max(extent->right, q[3].x) : q[3].x;
-                inked = true;
-            }
-        }
-        vbIndex += 4;
-        pen += letterSpacing;
-        if (drawn) {
-            lastWidth = charWidth;
-            lastAdvance = advance;
-        }
-    }
-    return lastWidth + pen;
+    const LineStyle style = lineStyle(sprite);
+    return glyphs::withGlyphs(sprite.font(), [&](const auto& g) {
+        return buildLine(g, text, style, vertices, uvs, vbIndex, top, extent);
+    });
 }
 
 bool SpriteFontBuilder::BuildChar(const qzFont& font, char32_t ch, float x, float y, float& charWidth,
                                   float& advance, Vertices& vertices, UVs* uvs, int vbIndex) {
-    engine::CharacterInfo info;
-    if (!font.GetCharInfo(ch, info)) {
-        zeroQuad(vertices, vbIndex);
-        charWidth = -1;
-        advance = -1;
-        return false;
-    }
-    const float left = info.vert.x + x;
-    const float right = left + info.vert.width;
-    const float top = info.vert.y + y;
-    const float bottom = top + info.vert.height;
-    engine::Vec3* v = vertices.buffer.data() + vbIndex;
-    v[0] = {left, bottom, 0};
-    v[1] = {left, top, 0};
-    v[2] = {right, top, 0};
-    v[3] = {right, bottom, 0};
-    if (uvs) {
-        const engine::Rect& t = info.uv;
-        engine::Vec2* uv = uvs->buffer.data() + vbIndex;
-        uv[0] = {t.x, t.y};
-        if (info.flipped) {
-            uv[1] = {t.x + t.width, t.y};
-            uv[2] = {t.x + t.width, t.y + t.height};
-            uv[3] = {t.x, t.y + t.height};
-        } else {
-            uv[1] = {t.x, t.y + t.height};
-            uv[2] = {t.x + t.width, t.y + t.height};
-            uv[3] = {t.x + t.width, t.y};
-        }
-    }
-    charWidth = info.vert.width;
-    advance = info.advance;
-    return true;
+    return glyphs::withGlyphs(font, [&](const auto& g) {
+        return buildChar(g, ch, x, y, charWidth, advance, vertices, uvs, vbIndex);
+    });
 }
 
 void SpriteFontBuilder::MeasureLines(qzISpriteFont& sprite, std::vector<LineExtent>& lines) {

@@ -7,10 +7,13 @@
 //
 // Lookups: GetCharInfo and GetKerning build their tables on first use. The character table is rebuilt
 // whenever it is missing or empty; otherwise a table stays as built, so after changing `charInfos` or
-// `kernings` call RebuildCharInfoTable / RebuildKerningTable. Lookups allocate nothing once built.
+// `kernings` call RebuildCharInfoTable / RebuildKerningTable. Lookups allocate nothing once built and
+// cost a few array reads (CodePointTable, KerningPairTable): text layout asks them for every character.
 // Main thread only: the tables are built without a lock.
 #pragma once
 
+#include "framework/text/CodePointTable.h"
+#include "framework/text/KerningPairTable.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Texture2D.h"
 
@@ -18,7 +21,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace qz2D {
@@ -71,9 +73,8 @@ public:
         };
     };
 
-    using CharInfoTable = std::unordered_map<int, CharInfo>;
-    using KerningTable =
-        std::unordered_map<KerningTableKey, int, KerningTableKey::Comparer, KerningTableKey::Comparer>;
+    using CharInfoTable = CodePointTable<CharInfo>;
+    using KerningTable = KerningPairTable;
 
     explicit qzBitmapFont(std::string name = {}) : EngineObject(std::move(name)) {}
 
@@ -86,13 +87,21 @@ public:
     void RebuildCharInfoTable() const;
     // The glyph of `symbol`, none when the font lacks it. Rebuilds the table first when it is missing or
     // empty. The pointer stays valid until the table is rebuilt or the font destroyed.
-    const CharInfo* GetCharInfo(int symbol) const;
+    const CharInfo* GetCharInfo(int symbol) const {
+        if (!charInfoTable || charInfoTable->empty())
+            RebuildCharInfoTable();
+        return charInfoTable->find(symbol);
+    }
 
     // Empties the kerning table (made with room for every pair when missing) and files every pair's amount
     // under (first, second), each taken as a code point; of two equal pairs the later wins.
     void RebuildKerningTable() const;
     // The amount stored for the pair, else 0. Builds the table first when it is missing.
-    int GetKerning(char32_t first, char32_t second) const;
+    int GetKerning(char32_t first, char32_t second) const {
+        if (!kerningTable)
+            RebuildKerningTable();
+        return kerningTable->find(first, second);
+    }
 
     std::string rawFontGUID;                // source font description in the authoring project
     std::string rawTextureGUID;             // source glyph image in the authoring project
