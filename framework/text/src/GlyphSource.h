@@ -25,13 +25,22 @@ public:
         : font_(font), texture_(font.texture.get()),
           texel_(texture_ ? texture_->texelSize() : engine::Vec2{0, 0}) {}
 
-    // Each lookup builds its table when the font's rules say so, as the font's own lookups do.
-    const qzBitmapFont::CharInfo* glyph(char32_t c) const { return font_.GetCharInfo(std::int32_t(c)); }
+    // The first lookup of each kind builds its table when the font's rules say so, as the font's own
+    // lookups do; later ones of the same call read the table found then (nothing changes the font meanwhile).
+    const qzBitmapFont::CharInfo* glyph(char32_t c) const {
+        if (!glyphs_)
+            glyphs_ = &font_.glyphTable();
+        return glyphs_->find(std::int32_t(c));
+    }
     int advance(char32_t c) const {
         const qzBitmapFont::CharInfo* g = glyph(c);
         return g ? g->xadvance : 0;
     }
-    int kerning(char32_t first, char32_t second) const { return font_.GetKerning(first, second); }
+    int kerning(char32_t first, char32_t second) const {
+        if (!pairs_)
+            pairs_ = &font_.kerningPairs();
+        return pairs_->find(first, second);
+    }
 
     bool info(char32_t c, engine::CharacterInfo& out) const {
         out = engine::CharacterInfo{};
@@ -55,6 +64,8 @@ public:
 
 private:
     const qzBitmapFont& font_;
+    mutable const qzBitmapFont::CharInfoTable* glyphs_ = nullptr;
+    mutable const qzBitmapFont::KerningTable* pairs_ = nullptr;
     const engine::Texture2D* texture_;
     engine::Vec2 texel_;
 };

@@ -56,15 +56,30 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
     bool firstWord = true;     // while set no overflow test fails: a line always takes its first unit
     bool lastWasWhite = false; // the last character taken was white space (collapseSpace)
 
+    // What the line takes unchanged is appended in one piece: the units from `pending` up to `index`.
+    int pending = index;
+    auto flush = [&] {
+        if (index > pending)
+            builder.append(text.substr(std::size_t(pending), std::size_t(index - pending)));
+        pending = index;
+    };
+    // Ends the line: everything taken is appended; the next line starts at `next`.
+    auto finish = [&](float width, int next, bool broke) {
+        flush();
+        end_x = width;
+        end_index = next;
+        return broke;
+    };
     auto kerning = [&](char32_t c) { return hasPrevious ? float(font.kerning(p, c)) : 0.0f; };
     auto read = [&](int at) { return glyphs::readCodePoint(text, std::size_t(at)); };
     // Takes `c`, which stands for the `units` units of the text at `index` that read as `original`.
     auto take = [&](char32_t c, char32_t original, std::size_t units, float width) {
         x = width;
-        if (c == original)
-            builder.append(text.substr(std::size_t(index), units));
-        else
+        if (c != original) {
+            flush();
             engine::utf8::append(builder, c); // collapsed to a space
+            pending = index + int(units);
+        }
         p = c;
         hasPrevious = true;
         lastWasWhite = isWhiteSpace(c);
@@ -72,11 +87,8 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
     };
 
     for (;;) {
-        if (index >= length) {
-            end_x = x;
-            end_index = index;
-            return false;
-        }
+        if (index >= length)
+            return finish(x, index, false);
         const engine::utf8::Decoded here = read(index);
         char32_t c = here.codePoint;
         if (collapseLinebreak && isLineBreak(c))
@@ -84,7 +96,9 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
         if (collapseSpace && isWhiteSpace(c)) {
             // One space stands for the whole run; a run at the start of the line is skipped.
             if (!hasPrevious || lastWasWhite) {
+                flush();
                 index += int(here.length);
+                pending = index;
                 continue;
             }
             c = U' ';
@@ -93,11 +107,8 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
 
         if (!wrapWord) {
             take(c, here.codePoint, here.length, x + kerning(c) + float(font.advance(c)));
-            if (lineBreak) {
-                end_x = x;
-                end_index = index;
-                return true;
-            }
+            if (lineBreak)
+                return finish(x, index, true);
             continue;
         }
 
@@ -106,22 +117,14 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
             if (w <= maxWidth || firstWord) {
                 firstWord = false;
                 take(c, here.codePoint, here.length, w);
-                if (lineBreak) {
-                    end_x = x;
-                    end_index = index;
-                    return true;
-                }
+                if (lineBreak)
+                    return finish(x, index, true);
                 continue;
             }
             // The line is full: white space is dropped, anything else starts the next line.
-            if (isWhiteSpace(c)) {
-                end_x = w;
-                end_index = index + int(here.length);
-                return true;
-            }
-            end_x = x;
-            end_index = index;
-            return true;
+            if (isWhiteSpace(c))
+                return finish(w, index + int(here.length), true);
+            return finish(x, index, true);
         }
 
         // A word: measured whole, moved to the next line whole when it overflows a line that has a unit.
@@ -136,13 +139,9 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
             w += float(font.kerning(last, d.codePoint)) + float(font.advance(d.codePoint));
             last = d.codePoint;
             next += int(d.length);
-            if (w > maxWidth && !firstWord) {
-                end_x = x;
-                end_index = start;
-                return true;
-            }
+            if (w > maxWidth && !firstWord)
+                return finish(x, start, true);
         }
-        builder.append(text.substr(std::size_t(start), std::size_t(next - start)));
         x = w;
         p = last;
         hasPrevious = true;

@@ -121,7 +121,13 @@ std::size_t count(std::string_view bytes) {
 }
 
 std::size_t count(std::u16string_view units) {
-    return codePointsIn(units);
+    // Every unit is a code point except the low half of a pair, which joins the high half before it.
+    std::size_t pairs = 0;
+    for (std::size_t i = 1; i < units.size(); ++i)
+        pairs += (units[i] >= 0xDC00 && units[i] <= 0xDFFF && units[i - 1] >= 0xD800 && units[i - 1] < 0xDC00)
+                     ? 1
+                     : 0;
+    return units.size() - pairs;
 }
 
 std::size_t prefixBytes(std::string_view bytes, std::size_t codePoints) {

@@ -87,20 +87,25 @@ public:
     void RebuildCharInfoTable() const;
     // The glyph of `symbol`, none when the font lacks it. Rebuilds the table first when it is missing or
     // empty. The pointer stays valid until the table is rebuilt or the font destroyed.
-    const CharInfo* GetCharInfo(int symbol) const {
+    const CharInfo* GetCharInfo(int symbol) const { return glyphTable().find(symbol); }
+    // The character table as a lookup finds it: rebuilt first when it is missing or empty. Valid until the
+    // next rebuild or reset.
+    const CharInfoTable& glyphTable() const {
         if (!charInfoTable || charInfoTable->empty())
             RebuildCharInfoTable();
-        return charInfoTable->find(symbol);
+        return *charInfoTable;
     }
 
     // Empties the kerning table (made with room for every pair when missing) and files every pair's amount
     // under (first, second), each taken as a code point; of two equal pairs the later wins.
     void RebuildKerningTable() const;
     // The amount stored for the pair, else 0. Builds the table first when it is missing.
-    int GetKerning(char32_t first, char32_t second) const {
+    int GetKerning(char32_t first, char32_t second) const { return kerningPairs().find(first, second); }
+    // The kerning table as a lookup finds it: built first when it is missing.
+    const KerningTable& kerningPairs() const {
         if (!kerningTable)
             RebuildKerningTable();
-        return kerningTable->find(first, second);
+        return *kerningTable;
     }
 
     std::string rawFontGUID;                // source font description in the authoring project
