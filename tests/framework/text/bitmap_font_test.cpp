@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 namespace qz2D {
 namespace {
@@ -51,6 +52,40 @@ TEST(qzBitmapFontTest, KerningIsOrderedAndTheLaterPairWins) {
     EXPECT_EQ(font.GetKerning(u'V', u'A'), 0);
     EXPECT_EQ(font.GetKerning(u'T', u'o'), -3);
     EXPECT_EQ(font.GetKerning(u'o', u'T'), 0);
+}
+
+TEST(qzBitmapFontTest, LookupsFindEveryCodeAndPairOfALargeFont) {
+    // Codes on shared and separate pages, at page edges, beyond U+FFFF and negative; pairs that share the
+    // low bits the pair filter looks at, and enough of them to grow the pair table several times.
+    qzBitmapFont font;
+    std::vector<int> codes = {0, 1, 255, 256, 0x7F, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF, 0x7FFFFFFF, -1, -300};
+    for (int c = 0xAC00; c < 0xAC00 + 2000; c += 3)
+        codes.push_back(c);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        font.charInfos.push_back(glyph(codes[i], int(i)));
+    for (int first = 0; first < 40; ++first)
+        for (int second = 0; second < 40; ++second)
+            if ((first + second) % 3 == 0)
+                font.kernings.push_back({'A' + 64 * first, 0xAC00 + 64 * second, -(first * 40 + second) - 1});
+    font.kernings.push_back({-1, -1, 7});
+
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const qzBitmapFont::CharInfo* found = font.GetCharInfo(codes[i]);
+        ASSERT_NE(found, nullptr) << codes[i];
+        EXPECT_EQ(found->xadvance, int(i)) << codes[i];
+    }
+    for (int absent : {2, 254, 257, 0xAC01, 0xFFFE, 0x1F601, 0x110000, -2})
+        EXPECT_EQ(font.GetCharInfo(absent), nullptr) << absent;
+
+    for (int first = 0; first < 40; ++first)
+        for (int second = 0; second < 40; ++second) {
+            const char32_t a = char32_t('A' + 64 * first), b = char32_t(0xAC00 + 64 * second);
+            EXPECT_EQ(font.GetKerning(a, b), (first + second) % 3 == 0 ? -(first * 40 + second) - 1 : 0)
+                << first << " " << second;
+            EXPECT_EQ(font.GetKerning(b, a), 0) << first << " " << second;
+        }
+    EXPECT_EQ(font.GetKerning(char32_t(-1), char32_t(-1)), 7);
+    EXPECT_EQ(font.GetKerning(u'A', u'B'), 0);
 }
 
 TEST(qzBitmapFontTest, TablesStayAsBuiltUntilRebuilt) {
