@@ -187,6 +187,32 @@ TEST_F(BakeTest, KerningPairsComeFromTheFaceWithinTheSet) {
     EXPECT_LT(font.GetKerning(u'T', u'o'), 0);
 }
 
+// Noto Sans CJK keeps its kerning in GPOS only (no legacy 'kern' table), so these pairs come from there.
+TEST(GposKerningTest, AFaceThatKernsInGposOnlyBakesItsPairs) {
+    const qz2D::FontFileLookup noto = qz2D::FindFontFile(qz2D::kKoreanFontFile);
+    if (!noto)
+        GTEST_SKIP() << noto.error;
+    BakeOptions o;
+    o.fontFile = noto.path;
+    o.family = std::string(qz2D::kKoreanFontFile.family);
+    o.pixelSize = 32;
+    o.charset = u"ALTVo.가나";
+    o.name = "font/gpos";
+    std::string error;
+    std::optional<BakedFont> baked = bakeFont(o, error);
+    ASSERT_TRUE(baked) << error;
+    const qzBitmapFont& font = *baked->font;
+    EXPECT_LT(font.GetKerning(u'T', u'o'), 0);
+    EXPECT_LT(font.GetKerning(u'L', u'T'), 0);
+    EXPECT_EQ(font.GetKerning(u'T', u'L'), 0) << "kerning is ordered";
+    for (const qzBitmapFont::KerningInfo& k : font.kernings) {
+        EXPECT_NE(o.charset.find(char16_t(k.first)), std::u16string::npos) << k.first;
+        EXPECT_NE(o.charset.find(char16_t(k.second)), std::u16string::npos) << k.second;
+        EXPECT_NE(k.amount, 0);
+        EXPECT_GT(k.amount, -o.pixelSize) << "a pair moves the pen by less than the size";
+    }
+}
+
 TEST_F(BakeTest, TheSameInputGivesTheSameFiles) {
     TempDir dir;
     std::string error;
@@ -329,6 +355,14 @@ TEST(GameFontsTest, HoldEveryCharacterOfTheirSetsAndTexts) {
         }
         EXPECT_GT(inRange, 0) << g.stem << ": no glyph of its script";
         expectPackedCleanly(font, *loaded.texture);
+
+        // Every one of the three faces kerns Latin pairs; the pairs stay within the set, a few per glyph.
+        EXPECT_FALSE(font.kernings.empty()) << g.stem;
+        EXPECT_LT(font.kernings.size(), 16 * font.charInfos.size()) << g.stem;
+        for (const qzBitmapFont::KerningInfo& k : font.kernings) {
+            ASSERT_NE(font.GetCharInfo(k.first), nullptr) << g.stem << " " << k.first;
+            ASSERT_NE(font.GetCharInfo(k.second), nullptr) << g.stem << " " << k.second;
+        }
 
         qz2D::qzFont wrapper;
         wrapper.bitmapFont(loaded.font.get());

@@ -1,6 +1,7 @@
 // FontBaker.cpp — rendering a character set through the engine's font and packing it into one texture.
 #include "tools/fontbaker/FontBaker.h"
 
+#include "PairKerning.h"
 #include "framework/text/BitmapFontFile.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Font.h"
@@ -216,12 +217,17 @@ std::optional<BakedFont> bakeFont(const BakeOptions& options, std::string& error
         c.rotated = false;
         font.charInfos.push_back(c);
     }
-    for (char16_t first : charset)
-        for (char16_t second : charset) {
-            const int amount = int(std::lround(source->kerning(first, second, size)));
-            if (amount != 0)
+    std::unique_ptr<PairKerning> kerning = PairKerning::open(options.fontFile, faceIndex, size, error);
+    if (!kerning)
+        return std::nullopt;
+    std::u16string kerned; // the characters a pair may be kerned around, in set order
+    for (char16_t c : charset)
+        if (kerning->mayKern(c))
+            kerned += c;
+    for (char16_t first : kerned)
+        for (char16_t second : kerned)
+            if (const int amount = kerning->amount(first, second); amount != 0)
                 font.kernings.push_back({first, second, amount});
-        }
     baked.texture->apply();
     return baked;
 }

@@ -1,6 +1,7 @@
 // FontBaker.h — bakes a bitmap font (qzBitmapFont) from a TrueType/OpenType file: the glyphs of a
 // character set rendered at one pixel size by the engine's FreeType font, packed into one texture, with
-// their metrics and the face's kerning pairs between characters of the set.
+// their metrics and the face's kerning pairs between characters of the set (its GPOS kerning, or its legacy
+// 'kern' table, as text shaping applies them; only pairs that move the pen by a whole pixel or more).
 //
 // Metrics of a baked font: size = the pixel size; baseLine = the face's ascent (pixels from the line's
 // top down to the base line); lineHeight = the face's line spacing; a glyph's yoffset = baseLine − the
