@@ -9,6 +9,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace qz2D {
@@ -34,12 +35,44 @@ constexpr std::uint64_t kBreakControls = (std::uint64_t(1) << U'\t') | (std::uin
                                          (std::uint64_t(1) << U'\f') | (std::uint64_t(1) << U'\r') |
                                          (std::uint64_t(1) << U' ');
 
+// A line may break at a Chinese or Japanese character (the characters from U+2E80 on).
+[[gnu::noinline]] bool canBreakWide(char32_t ch) {
+    return qzTextUtility::IsChinese(ch) || qzTextUtility::IsJapanese(ch);
+}
+
 // A line may break here: white space, a line break, or a Chinese or Japanese character (none of which lies
 // below U+2E80, where nearly all Latin text does).
-bool canBreak(char32_t ch) {
+inline bool canBreak(char32_t ch) {
     if (ch < 0x2E80)
         return ch <= U' ' && ((std::uint64_t(1) << ch) & kBreakControls);
-    return qzTextUtility::IsChinese(ch) || qzTextUtility::IsJapanese(ch);
+    return canBreakWide(ch);
+}
+
+// The rest of a word from `next`: its width grows from `width` and its last character from `last` until a
+// break character or the end of the text; it stops early, at the character that makes the width exceed
+// `limit`. Kept apart so that its few values stay in registers.
+struct WordEnd {
+    int next;    // the index after the last character measured
+    float width; //
+    char32_t last;
+    bool overflowed;
+};
+
+template <class Glyphs>
+WordEnd measureWord(const Glyphs& font, std::u16string_view text, int next, float width, char32_t last,
+                    float limit) {
+    const int length = int(text.size());
+    while (next < length) {
+        const engine::utf8::Decoded d = glyphs::readCodePoint(text, std::size_t(next));
+        if (canBreak(d.codePoint))
+            break;
+        width += float(font.kerning(last, d.codePoint)) + float(font.advance(d.codePoint));
+        last = d.codePoint;
+        next += int(d.length);
+        if (width > limit)
+            return {next, width, last, true};
+    }
+    return {next, width, last, false};
 }
 
 // CalcTextLine over one kind of font (GlyphSource.h), each character read once.
@@ -128,25 +161,17 @@ bool takeLine(const Glyphs& font, float& end_x, int& end_index, std::u16string& 
         }
 
         // A word: measured whole, moved to the next line whole when it overflows a line that has a unit.
-        const int start = index;
-        float w = x + kerning(c) + float(font.advance(c));
-        char32_t last = c;
-        int next = index + int(here.length);
-        while (next < length) {
-            const engine::utf8::Decoded d = read(next);
-            if (canBreak(d.codePoint))
-                break;
-            w += float(font.kerning(last, d.codePoint)) + float(font.advance(d.codePoint));
-            last = d.codePoint;
-            next += int(d.length);
-            if (w > maxWidth && !firstWord)
-                return finish(x, start, true);
-        }
-        x = w;
-        p = last;
+        // While the first-word flag is set nothing overflows.
+        const WordEnd word =
+            measureWord(font, text, index + int(here.length), x + kerning(c) + float(font.advance(c)), c,
+                        firstWord ? std::numeric_limits<float>::infinity() : maxWidth);
+        if (word.overflowed)
+            return finish(x, index, true);
+        x = word.width;
+        p = word.last;
         hasPrevious = true;
         lastWasWhite = false;
-        index = next;
+        index = word.next;
     }
 }
 
