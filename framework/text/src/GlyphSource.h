@@ -43,12 +43,16 @@ public:
     }
 
     bool info(char32_t c, engine::CharacterInfo& out) const {
-        out = engine::CharacterInfo{};
         const qzBitmapFont::CharInfo* g = glyph(c);
-        if (!g)
+        if (!g) {
+            out = engine::CharacterInfo{};
             return false;
+        }
         out.index = char32_t(g->id);
         out.flipped = g->rotated;
+        out.size = 0;
+        out.style = engine::FontStyle::Normal;
+        out.uv = {};
         if (texture_) {
             if (g->rotated)
                 out.uv = {texel_.x * float(g->x + g->height), texel_.y * float(g->y),

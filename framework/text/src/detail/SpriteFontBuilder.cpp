@@ -56,8 +56,9 @@ LineStyle lineStyle(const qzISpriteFont& sprite) {
 
 // BuildChar over one kind of font (GlyphSource.h).
 template <class Glyphs>
-bool buildChar(const Glyphs& glyphs, char32_t ch, float x, float y, float& charWidth, float& advance,
-               SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int vbIndex) {
+[[gnu::always_inline]] inline bool
+buildChar(const Glyphs& glyphs, char32_t ch, float x, float y, float& charWidth, float& advance,
+          SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int vbIndex) {
     engine::CharacterInfo info;
     if (!glyphs.info(ch, info)) {
         zeroQuad(vertices, vbIndex);
