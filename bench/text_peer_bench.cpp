@@ -3,14 +3,14 @@
 // with qzTextUtility::CalcTextLine, against ImFont::CalcTextSizeA with a wrap width, which runs ImGui's
 // word wrap over the whole text) and glyph quads (a text sprite's whole layout into its vertex, texture
 // coordinate, colour and index slots, against ImDrawList::AddText with a wrap width). Prints ns per
-// character (median of the rounds, ours and ImGui's run back to back in each round) and the ratios, as a
-// Markdown table. Without ImGui at configure time only our side runs.
+// character (median of the rounds, ours and ImGui's run back to back in each round) and the median of the
+// rounds' ratios, as a Markdown table. Without ImGui at configure time only our side runs.
 //
 // Our font is baked from the file at the pixel size (em) by the font baker, holding the text's characters;
 // ImGui sizes a font by its line height (ascender − descender), so it is given the size whose em is ours.
 //
 //   cmake --preset bench && cmake --build --preset bench --target text_peer_bench &&
-//   build/bench/bench/text_peer_bench [--rounds N]
+//   build/bench/bench/text_peer_bench [--rounds N] [--only English|Korean]
 #include "framework/text/FontFiles.h"
 #include "framework/text/detail/SpriteFontBuilder.h"
 #include "framework/text/qzBitmapFont.h"
@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef ZEL_HAVE_IMGUI
@@ -249,6 +250,7 @@ private:
 struct Row {
     std::string workload;
     double ours = 0, peer = 0; // ns per character; peer 0 without ImGui
+    double ratio = 0;          // median of each round's ours / ImGui: steadier on a busy machine
 };
 
 struct Kind {
@@ -260,9 +262,13 @@ struct Kind {
 
 int main(int argc, char** argv) {
     int rounds = 9;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string only; // --only NAME: one workload, by the start of its name (for profiling)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--rounds")
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--only")
+            only = argv[i + 1];
+    }
 
     const Workload workloads[] = {
         {"English", kLatinFontFile, englishText()},
@@ -271,6 +277,8 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     std::string lines;
     for (const Workload& w : workloads) {
+        if (!std::string_view(w.name).starts_with(only))
+            continue;
         const FontFileLookup file = FindFontFile(w.file);
         std::string error = file.error;
         std::optional<int> face;
@@ -298,14 +306,16 @@ int main(int argc, char** argv) {
         kinds[1].peer = [&] { peer.buildQuads(); };
 #endif
         for (const Kind& kind : kinds) {
-            std::vector<double> mine, theirs;
+            std::vector<double> mine, theirs, ratios;
             for (int r = 0; r < rounds; ++r) {
                 mine.push_back(timePerCharacter(kind.ours));
-                if (kind.peer)
+                if (kind.peer) {
                     theirs.push_back(timePerCharacter(kind.peer));
+                    ratios.push_back(mine.back() / theirs.back());
+                }
             }
-            rows.push_back(
-                {std::string(w.name) + ", " + kind.what, median(mine), theirs.empty() ? 0 : median(theirs)});
+            rows.push_back({std::string(w.name) + ", " + kind.what, median(mine),
+                            theirs.empty() ? 0 : median(theirs), ratios.empty() ? 0 : median(ratios)});
         }
         lines += std::string(lines.empty() ? "" : "; ") + w.name + ": ours " + std::to_string(ours.lines);
 #ifdef ZEL_HAVE_IMGUI
@@ -319,7 +329,7 @@ int main(int argc, char** argv) {
     std::printf("| text, ns per character | ours | ImGui %s | ours / ImGui |\n|---|---|---|---|\n",
                 IMGUI_VERSION);
     for (const Row& r : rows)
-        std::printf("| %s | %.1f | %.1f | %.2f |\n", r.workload.c_str(), r.ours, r.peer, r.ours / r.peer);
+        std::printf("| %s | %.1f | %.1f | %.2f |\n", r.workload.c_str(), r.ours, r.peer, r.ratio);
 #else
     std::printf("| text, ns per character | ours |\n|---|---|\n");
     for (const Row& r : rows)

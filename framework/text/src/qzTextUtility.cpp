@@ -50,7 +50,9 @@ inline bool canBreak(char32_t ch) {
 
 // The rest of a word from `next`: its width grows from `width` and its last character from `last` until a
 // break character or the end of the text; it stops early, at the character that makes the width exceed
-// `limit`. Kept apart so that its few values stay in registers.
+// `limit`. Advances and kerning are whole pixels, so the word's own part is summed in an integer, which
+// gives the float sums of the per-character walk exactly (widths stay far below 2^24 pixels) and stays in
+// a register across the loop's calls, where a float would be stored and reloaded for every character.
 struct WordEnd {
     int next;    // the index after the last character measured
     float width; //
@@ -59,20 +61,21 @@ struct WordEnd {
 };
 
 template <class Glyphs>
-WordEnd measureWord(const Glyphs& font, std::u16string_view text, int next, float width, char32_t last,
-                    float limit) {
+[[gnu::noinline]] WordEnd measureWord(const Glyphs& font, std::u16string_view text, int next, float width,
+                                      char32_t last, float limit) {
     const int length = int(text.size());
+    std::int64_t run = 0;
     while (next < length) {
         const engine::utf8::Decoded d = glyphs::readCodePoint(text, std::size_t(next));
         if (canBreak(d.codePoint))
             break;
-        width += float(font.kerning(last, d.codePoint)) + float(font.advance(d.codePoint));
+        run += std::int64_t(font.kerning(last, d.codePoint)) + font.advance(d.codePoint);
         last = d.codePoint;
         next += int(d.length);
-        if (width > limit)
-            return {next, width, last, true};
+        if (width + float(run) > limit)
+            return {next, width + float(run), last, true};
     }
-    return {next, width, last, false};
+    return {next, width + float(run), last, false};
 }
 
 // CalcTextLine over one kind of font (GlyphSource.h), each character read once.
