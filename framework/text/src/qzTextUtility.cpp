@@ -50,9 +50,7 @@ inline bool canBreak(char32_t ch) {
 
 // The rest of a word from `next`: its width grows from `width` and its last character from `last` until a
 // break character or the end of the text; it stops early, at the character that makes the width exceed
-// `limit`. Advances and kerning are whole pixels, so the word's own part is summed in an integer, which
-// gives the float sums of the per-character walk exactly (widths stay far below 2^24 pixels) and stays in
-// a register across the loop's calls, where a float would be stored and reloaded for every character.
+// `limit`. Kept out of line so that the word's few values get registers of their own.
 struct WordEnd {
     int next;    // the index after the last character measured
     float width; //
@@ -64,18 +62,17 @@ template <class Glyphs>
 [[gnu::noinline]] WordEnd measureWord(const Glyphs& font, std::u16string_view text, int next, float width,
                                       char32_t last, float limit) {
     const int length = int(text.size());
-    std::int64_t run = 0;
     while (next < length) {
         const engine::utf8::Decoded d = glyphs::readCodePoint(text, std::size_t(next));
         if (canBreak(d.codePoint))
             break;
-        run += std::int64_t(font.kerning(last, d.codePoint)) + font.advance(d.codePoint);
+        width += float(font.kerning(last, d.codePoint)) + float(font.advance(d.codePoint));
         last = d.codePoint;
         next += int(d.length);
-        if (width + float(run) > limit)
-            return {next, width + float(run), last, true};
+        if (width > limit)
+            return {next, width, last, true};
     }
-    return {next, width + float(run), last, false};
+    return {next, width, last, false};
 }
 
 // CalcTextLine over one kind of font (GlyphSource.h), each character read once.
