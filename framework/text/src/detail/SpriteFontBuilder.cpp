@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace qz2D::Detail {
 
@@ -264,32 +265,47 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
     const engine::Mat4& matrix = sprite.cachedWorldMatrix();
     const engine::Vec2 mx(matrix[0]), my(matrix[1]), mt(matrix[3]);
 
-    engine::Vec3* quad = vertices.buffer.data() + vbIndex;
-    for (int q = 0; q < written / 4; ++q, quad += 4) {
-        for (int k = 0; k < 4; ++k) {
-            quad[k].x += ox;
-            quad[k].y += oy;
-        }
-        if (shearX != 0) {
-            const float h = (quad[1].y - quad[0].y) / 2;
-            quad[1].x += shearX * (oy + h);
-            quad[2].x += shearX * (oy + h);
-            quad[0].x += shearX * (oy - h);
-            quad[3].x += shearX * (oy - h);
-        }
-        if (shearY != 0) {
-            const float w = (quad[3].x - quad[0].x) / 2;
-            quad[2].y += shearY * (ox + w);
-            quad[3].y += shearY * (ox + w);
-            quad[0].y += shearY * (ox - w);
-            quad[1].y += shearY * (ox - w);
-        }
-        if (world)
+    // One walk over the quads, made once for each combination of shear and space so that the common ones
+    // (no shear) run without the tests.
+    auto place = [&](auto sheared, auto toWorld) {
+        engine::Vec3* quad = vertices.buffer.data() + vbIndex;
+        for (int q = 0; q < written / 4; ++q, quad += 4) {
             for (int k = 0; k < 4; ++k) {
-                const float x = quad[k].x, y = quad[k].y;
-                quad[k] = {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
+                quad[k].x += ox;
+                quad[k].y += oy;
             }
-    }
+            if constexpr (decltype(sheared)::value) {
+                if (shearX != 0) {
+                    const float h = (quad[1].y - quad[0].y) / 2;
+                    quad[1].x += shearX * (oy + h);
+                    quad[2].x += shearX * (oy + h);
+                    quad[0].x += shearX * (oy - h);
+                    quad[3].x += shearX * (oy - h);
+                }
+                if (shearY != 0) {
+                    const float w = (quad[3].x - quad[0].x) / 2;
+                    quad[2].y += shearY * (ox + w);
+                    quad[3].y += shearY * (ox + w);
+                    quad[0].y += shearY * (ox - w);
+                    quad[1].y += shearY * (ox - w);
+                }
+            }
+            if constexpr (decltype(toWorld)::value)
+                for (int k = 0; k < 4; ++k) {
+                    const float x = quad[k].x, y = quad[k].y;
+                    quad[k] = {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
+                }
+        }
+    };
+    const bool sheared = shearX != 0 || shearY != 0;
+    if (sheared && world)
+        place(std::true_type{}, std::true_type{});
+    else if (sheared)
+        place(std::true_type{}, std::false_type{});
+    else if (world)
+        place(std::false_type{}, std::true_type{});
+    else
+        place(std::false_type{}, std::false_type{});
 
     // Spare slots collapse onto the first vertex, so their triangles draw nothing.
     if (slots > written) {
@@ -307,7 +323,9 @@ int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& ve
     const float a = (lineHeight - float(sprite.fontSize())) / 2;
     const TextAlignment align = sprite.textAlign();
     const LineStyle style = lineStyle(sprite);
-    sprite.height(a);
+    const float wrapWidth = sprite.width();
+    const bool wrapWord = sprite.wrapWord();
+    float height = a; // the block's height so far; the sprite's height at the end
     maxWidth = 0;
 
     std::u16string& line = lineScratch();
@@ -318,12 +336,12 @@ int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& ve
             line.clear();
             float endX = 0;
             int next = index;
-            const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, sprite.width(),
-                                                           font, sprite.wordSpacing(), sprite.letterSpacing(),
-                                                           sprite.wrapWord(), false, false);
+            const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, wrapWidth, font, 0,
+                                                           0, wrapWord, false, false);
             const int lineStart = vb;
             LineExtent extent;
-            const float width = buildLine(g, line, style, vertices, uvs, vb, -sprite.height(), &extent);
+            const float width =
+                buildLine(g, line, style, vertices, uvs, vb, -height, lines ? &extent : nullptr);
             if (lines)
                 lines->push_back(extent);
             maxWidth = std::max(maxWidth, width);
@@ -332,10 +350,11 @@ int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& ve
                 for (int i = lineStart; i < vb; ++i)
                     vertices.buffer[i].x -= shift;
             }
-            sprite.height(sprite.height() + lineHeight + (broke ? a : 0.0f));
+            height = height + lineHeight + (broke ? a : 0.0f);
             index = next;
         } while (index < length);
     });
+    sprite.height(height);
     return vb - vbIndex;
 }
 
