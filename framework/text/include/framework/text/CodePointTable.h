@@ -3,9 +3,9 @@
 // every other code.
 //
 // The values live in one array in insertion order; assigning an existing code replaces its value in place.
-// Pointers from find stay valid until clear() or the table's destruction, and moving the table keeps them
-// valid. Lookups allocate nothing; inserting allocates while the table grows. Not copyable (the page
-// directory points into the table's own pages). Main thread only.
+// Pointers from find stay valid until the next insert of a new code, clear() or the table's destruction;
+// moving the table keeps them valid. Lookups allocate nothing; inserting allocates while the table grows. Not
+// copyable (the page directory points into the table's own pages). Main thread only.
 #pragma once
 
 #include <array>
