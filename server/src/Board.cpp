@@ -3,8 +3,40 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace server {
+
+namespace {
+
+constexpr std::size_t kParallelSortFrom = 1 << 17; // keys; fewer sort faster on one thread
+constexpr unsigned kSortThreads = 4;
+
+// Sorts in rank order; a large board's keys in parts on threads of their own, merged after.
+void sortKeys(std::vector<RankKey>& keys) {
+    const auto above = [](const RankKey& a, const RankKey& b) { return ranksAbove(a, b); };
+    const std::size_t parts = keys.size() < kParallelSortFrom
+                                  ? 1
+                                  : std::clamp(std::thread::hardware_concurrency(), 1u, kSortThreads);
+    std::vector<std::vector<RankKey>::iterator> bounds;
+    for (std::size_t i = 0; i <= parts; ++i) {
+        bounds.push_back(keys.begin() + std::ptrdiff_t(keys.size() * i / parts));
+    }
+    {
+        std::vector<std::jthread> sorters;
+        for (std::size_t i = 1; i < parts; ++i) {
+            sorters.emplace_back([&, i] { std::sort(bounds[i], bounds[i + 1], above); });
+        }
+        std::sort(bounds[0], bounds[1], above);
+    } // joined
+    for (std::size_t width = 1; width < parts; width *= 2) {
+        for (std::size_t i = 0; i + width < parts; i += 2 * width) {
+            std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, parts)], above);
+        }
+    }
+}
+
+} // namespace
 
 std::size_t BoardIdHash::operator()(const BoardId& id) const {
     std::size_t h = std::hash<std::string>()(id.gid);
@@ -18,35 +50,36 @@ std::size_t BoardIdHash::operator()(const BoardId& id) const {
 }
 
 bool Board::offer(Entry entry) {
-    const auto found = entries_.find(entry.uid);
-    if (found == entries_.end()) {
+    const std::uint32_t place = places_.find(entry.uid);
+    if (place == UidTable::kNone) {
         index_.insert(entry.key());
-        const std::int32_t uid = entry.uid;
-        entries_.emplace(uid, std::move(entry));
+        places_.insert(entry.uid, static_cast<std::uint32_t>(entries_.size()));
+        entries_.push_back(std::move(entry));
         return true;
     }
-    if (!beats(entry, found->second)) {
+    Entry& held = entries_[place];
+    if (!beats(entry, held)) {
         return false;
     }
-    const bool erased = index_.erase(found->second.key());
+    const bool erased = index_.erase(held.key());
     assert(erased && "every entry is in the index");
     (void)erased;
     index_.insert(entry.key());
-    found->second = std::move(entry);
+    held = std::move(entry);
     return true;
 }
 
 bool Board::improvedBy(const Entry& entry) const {
-    const auto found = entries_.find(entry.uid);
-    return found == entries_.end() || beats(entry, found->second);
+    const std::uint32_t place = places_.find(entry.uid);
+    return place == UidTable::kNone || beats(entry, entries_[place]);
 }
 
 std::size_t Board::rankOf(std::int32_t uid) const {
-    const auto found = entries_.find(uid);
-    if (found == entries_.end()) {
+    const std::uint32_t place = places_.find(uid);
+    if (place == UidTable::kNone) {
         return 0;
     }
-    const auto position = index_.positionOf(found->second.key());
+    const auto position = index_.positionOf(entries_[place].key());
     assert(position && "every entry is in the index");
     return position ? *position + 1 : 0;
 }
@@ -60,29 +93,50 @@ std::vector<const Entry*> Board::page(std::size_t first, std::size_t count) cons
     const std::size_t end = first + std::min(count, total - first);
     rows.reserve(end - first);
     for (std::size_t position = first; position < end; ++position) {
-        rows.push_back(&entries_.at(index_.at(position).uid));
+        rows.push_back(&entries_[places_.find(index_.at(position).uid)]);
     }
     return rows;
 }
 
 void Board::assign(std::vector<Entry> entries) {
-    entries_.clear();
-    entries_.reserve(entries.size());
-    for (Entry& entry : entries) {
-        const auto found = entries_.find(entry.uid);
-        if (found == entries_.end()) {
-            const std::int32_t uid = entry.uid;
-            entries_.emplace(uid, std::move(entry));
-        } else if (beats(entry, found->second)) {
-            found->second = std::move(entry);
+    // The entries stay where they are; a user's later entry is folded into their first and dropped.
+    entries_ = std::move(entries);
+    places_.clear();
+    places_.reserve(entries_.size());
+    std::vector<bool> folded; // sized at the first repeat
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const auto [place, added] = places_.insert(entries_[i].uid, static_cast<std::uint32_t>(i));
+        if (!added) {
+            if (beats(entries_[i], entries_[place])) {
+                entries_[place] = std::move(entries_[i]);
+            }
+            folded.resize(entries_.size());
+            folded[i] = true;
+        }
+    }
+    if (!folded.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (!folded[i]) {
+                if (kept != i) {
+                    entries_[kept] = std::move(entries_[i]);
+                }
+                ++kept;
+            }
+        }
+        entries_.resize(kept);
+        places_.clear();
+        places_.reserve(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            places_.insert(entries_[i].uid, static_cast<std::uint32_t>(i));
         }
     }
     std::vector<RankKey> keys;
     keys.reserve(entries_.size());
-    for (const auto& [uid, entry] : entries_) {
+    for (const Entry& entry : entries_) {
         keys.push_back(entry.key());
     }
-    std::sort(keys.begin(), keys.end(), ranksAbove);
+    sortKeys(keys);
     index_.assignSorted(keys);
 }
 

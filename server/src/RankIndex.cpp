@@ -5,20 +5,6 @@
 
 namespace server {
 
-bool ranksAbove(const RankKey& a, const RankKey& b) {
-    if (a.score != b.score) {
-        return a.score > b.score;
-    }
-    if (a.reachedMs != b.reachedMs) {
-        return a.reachedMs < b.reachedMs;
-    }
-    if (a.seq != b.seq) {
-        return a.seq < b.seq;
-    }
-    // Servers sharing a store number their runs each on their own: one user per board keeps keys apart.
-    return a.uid < b.uid;
-}
-
 std::uint32_t RankIndex::nextPriority() {
     random_ ^= random_ << 13;
     random_ ^= random_ >> 7;
@@ -163,8 +149,11 @@ void RankIndex::assignSorted(const std::vector<RankKey>& keys) {
     clear();
     nodes_.reserve(keys.size());
     // Cartesian tree over the keys in order: a stack holds the right spine; each new node, the largest key
-    // so far, pops the spine nodes of lower priority and takes them as its left subtree.
+    // so far, pops the spine nodes of lower priority and takes them as its left subtree. A popped node's
+    // subtree is complete: it spans from its leftmost key up to the new node, which gives its size.
     std::vector<std::uint32_t> spine;
+    std::vector<std::uint32_t> leftmost; // by node: the first key of its subtree
+    leftmost.reserve(keys.size());
     for (const RankKey& key : keys) {
         assert((nodes_.empty() || ranksAbove(nodes_.back().key, key)) && "keys in rank order, no repeats");
         const std::uint32_t node = makeNode(key);
@@ -172,35 +161,20 @@ void RankIndex::assignSorted(const std::vector<RankKey>& keys) {
         while (!spine.empty() && nodes_[spine.back()].priority < nodes_[node].priority) {
             last = spine.back();
             spine.pop_back();
+            nodes_[last].size = node - leftmost[last];
         }
         nodes_[node].left = last;
+        leftmost.push_back(last == kNone ? node : leftmost[last]);
         if (!spine.empty()) {
             nodes_[spine.back()].right = node;
         }
         spine.push_back(node);
     }
+    const auto end = static_cast<std::uint32_t>(nodes_.size());
+    for (const std::uint32_t node : spine) {
+        nodes_[node].size = end - leftmost[node];
+    }
     root_ = spine.empty() ? kNone : spine.front();
-    // Sizes bottom up: in a post-order walk every child comes before its parent.
-    std::vector<std::uint32_t> stack;
-    std::vector<std::uint32_t> order;
-    order.reserve(nodes_.size());
-    if (root_ != kNone) {
-        stack.push_back(root_);
-    }
-    while (!stack.empty()) {
-        const std::uint32_t node = stack.back();
-        stack.pop_back();
-        order.push_back(node);
-        if (nodes_[node].left != kNone) {
-            stack.push_back(nodes_[node].left);
-        }
-        if (nodes_[node].right != kNone) {
-            stack.push_back(nodes_[node].right);
-        }
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        update(*it);
-    }
 }
 
 } // namespace server

@@ -39,9 +39,9 @@ bool Rankings::offer(const BoardId& id, Entry entry) {
     return boards_[id].offer(std::move(entry));
 }
 
-void Rankings::assign(const BoardId& id, std::vector<Entry> entries) {
+void Rankings::adopt(const BoardId& id, Board board) {
     if (isCurrent(id)) {
-        boards_[id].assign(std::move(entries));
+        boards_[id] = std::move(board);
     }
 }
 

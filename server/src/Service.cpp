@@ -12,9 +12,11 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <spdlog/spdlog.h>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -64,26 +66,30 @@ std::int64_t Service::advanceClock() {
 void Service::load(Storage& storage) {
     lastUid_ = storage.lastIssuedUid();
     const std::int64_t now = advanceClock();
-    std::unordered_map<BoardId, std::vector<Entry>, BoardIdHash> boards;
-    // Rows of one board mostly come together: look a board up only when it changes.
-    BoardId lastId;
-    std::vector<Entry>* lastBoard = nullptr;
+    std::mutex lock;
+    std::vector<std::pair<BoardId, Board>> boards;
     std::int64_t lastSeq = 0;
-    storage.forEachCurrentEntry(periodKey(Period::Day, now, config_.utcOffsetMinutes),
-                                periodKey(Period::Month, now, config_.utcOffsetMinutes),
-                                [&](BoardId id, Entry entry) {
-                                    lastSeq = std::max(lastSeq, entry.seq);
-                                    if (!hasBoards(config_, id.gid, id.tid)) {
-                                        return; // stays stored, but no longer served
-                                    }
-                                    if (!lastBoard || !(id == lastId)) {
-                                        lastBoard = &boards[id];
-                                        lastId = std::move(id);
-                                    }
-                                    lastBoard->push_back(std::move(entry));
-                                });
-    for (auto& [id, entries] : boards) {
-        rankings_.assign(id, std::move(entries));
+    // Each board is built on the thread that read it; only the hand-over is shared.
+    const auto build = [&](BoardId id, std::vector<Entry> entries) {
+        std::int64_t boardSeq = 0;
+        for (const Entry& entry : entries) {
+            boardSeq = std::max(boardSeq, entry.seq);
+        }
+        const bool served = hasBoards(config_, id.gid, id.tid); // else it stays stored, but is not served
+        Board board;
+        if (served) {
+            board.assign(std::move(entries));
+        }
+        const std::lock_guard guard(lock);
+        lastSeq = std::max(lastSeq, boardSeq);
+        if (served) {
+            boards.emplace_back(std::move(id), std::move(board));
+        }
+    };
+    storage.forEachCurrentBoard(periodKey(Period::Day, now, config_.utcOffsetMinutes),
+                                periodKey(Period::Month, now, config_.utcOffsetMinutes), build);
+    for (auto& [id, board] : boards) {
+        rankings_.adopt(id, std::move(board));
     }
     // Sequences only order entries within a board, and every current board is loaded: continuing after
     // the highest loaded one keeps them unique and growing where it matters.

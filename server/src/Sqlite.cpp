@@ -9,10 +9,11 @@ namespace {
 }
 } // namespace
 
-Connection openFile(const std::filesystem::path& file) {
+Connection openFile(const std::filesystem::path& file, Access access) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int mode =
+        access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) {
         fail(db.get(), "cannot open " + file.string());
@@ -82,8 +83,13 @@ bool Statement::step() {
 }
 
 std::string Statement::text(int column) const {
+    return std::string(view(column));
+}
+
+std::string_view Statement::view(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
-    return text ? std::string(text, std::size_t(sqlite3_column_bytes(stmt_.get(), column))) : std::string();
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(stmt_.get(), column)))
+                : std::string_view();
 }
 
 } // namespace server::sqlite

@@ -17,9 +17,11 @@ struct ConnectionCloser {
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
-// Opens (creating) the file for use by one thread at a time (no locking inside SQLite); throws with the
-// file name and SQLite's reason.
-Connection openFile(const std::filesystem::path& file);
+enum class Access { ReadWrite, ReadOnly };
+
+// Opens the file for use by one thread at a time (no locking inside SQLite), creating it when it may write
+// it; throws with the file name and SQLite's reason.
+Connection openFile(const std::filesystem::path& file, Access access = Access::ReadWrite);
 // Runs constant SQL, one or more statements whose rows are not needed (pragmas, schema); throws with
 // `what` and SQLite's reason.
 void exec(sqlite3* db, const char* sql, std::string_view what);
@@ -43,6 +45,8 @@ public:
 
     std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
     std::string text(int column) const;
+    // The text of a column until the statement next steps or resets.
+    std::string_view view(int column) const;
 
 private:
     struct Finalizer {

@@ -3,7 +3,9 @@
 #include "server/Board.h"
 #include "server/Rankings.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,9 +65,48 @@ TEST(Board, RanksAndPagesFollowARunThatOvertakes) {
 
 TEST(Board, AssignKeepsTheBetterOfTwoEntriesOfOneUser) {
     Board board;
-    board.assign({run(1, 10, 1, "low"), run(2, 30, 2, "b"), run(1, 40, 3, "high"), run(3, 30, 1, "c")});
-    EXPECT_EQ(names(board.page(0, 10)), (std::vector<std::string>{"high", "c", "b"}));
+    board.assign({run(1, 10, 1, "low"), run(2, 30, 2, "b"), run(1, 40, 3, "high"), run(3, 30, 1, "c"),
+                  run(1, 40, 4, "equal"), run(4, 5, 4, "d")});
+    EXPECT_EQ(names(board.page(0, 10)), (std::vector<std::string>{"high", "c", "b", "d"}));
+    EXPECT_EQ(board.size(), 4u);
     EXPECT_EQ(board.rankOf(2), 3u);
+    EXPECT_EQ(board.rankOf(4), 4u) << "an entry after a dropped repeat keeps its user";
+    // The board goes on from there as if offered one by one.
+    EXPECT_FALSE(board.offer(run(1, 40, 5, "again")));
+    EXPECT_TRUE(board.offer(run(4, 50, 6, "d2")));
+    EXPECT_TRUE(board.offer(run(5, 1, 7, "new")));
+    EXPECT_EQ(names(board.page(0, 10)), (std::vector<std::string>{"d2", "high", "c", "b", "new"}));
+}
+
+TEST(Board, ALargeAssignRanksAsASortWould) {
+    // Large enough to be sorted in parts and merged; few distinct scores, so ties fall to time and sequence.
+    constexpr std::int32_t kUsers = 150'000;
+    std::mt19937 random(3);
+    std::vector<Entry> entries;
+    for (std::int32_t uid = 1; uid <= kUsers; ++uid) {
+        entries.push_back(Entry{uid, std::int32_t(random() % 500), std::int64_t(random() % 50),
+                                std::int64_t(kUsers - uid), "u", "English", "1.00m"});
+    }
+    std::vector<RankKey> model;
+    for (const Entry& entry : entries) {
+        model.push_back(entry.key());
+    }
+    std::sort(model.begin(), model.end(), ranksAbove);
+    Board board;
+    board.assign(entries);
+    ASSERT_EQ(board.size(), std::size_t(kUsers));
+    for (const std::size_t first :
+         {std::size_t(0), std::size_t(37'501), std::size_t(74'999), std::size_t(kUsers - 10)}) {
+        const std::vector<const Entry*> rows = board.page(first, 10);
+        ASSERT_EQ(rows.size(), 10u);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->key(), model[first + i]) << first + i;
+        }
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const std::size_t position = random() % model.size();
+        EXPECT_EQ(board.rankOf(model[position].uid), position + 1);
+    }
 }
 
 TEST(Rankings, ABoardOfAnEndedPeriodIsDroppedAndIgnoresLateRuns) {

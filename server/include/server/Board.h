@@ -4,17 +4,19 @@
 // reached in that period, with the name, nation and record text of the run that reached it. A run replaces
 // the user's entry only with a strictly higher score, so equal scores keep the earlier run; this is the
 // same rule the storage applies (Storage.h), and boards are fed only with committed runs, in commit order.
-// Ranks and pages cost O(log n) through the RankIndex; nothing here scans the board. Not thread-safe.
+// Ranks and pages cost O(log n) through the RankIndex; nothing here scans the board. The entries lie in one
+// array, found by user id through a UidTable, so a board built at start takes over the loaded entries as
+// they are. Not thread-safe.
 #pragma once
 
 #include "server/Period.h"
 #include "server/RankIndex.h"
+#include "server/UidTable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -67,7 +69,8 @@ public:
     void assign(std::vector<Entry> entries);
 
 private:
-    std::unordered_map<std::int32_t, Entry> entries_; // by uid
+    std::vector<Entry> entries_; // in no order; an entry keeps its place
+    UidTable places_;            // uid → place in entries_
     RankIndex index_;
 };
 

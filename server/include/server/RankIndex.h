@@ -24,8 +24,20 @@ struct RankKey {
     friend bool operator==(const RankKey&, const RankKey&) = default;
 };
 
-// True when `a` ranks above `b`.
-bool ranksAbove(const RankKey& a, const RankKey& b);
+// True when `a` ranks above `b`. Inline: sorts and tree walks call it in their inner loops.
+inline bool ranksAbove(const RankKey& a, const RankKey& b) {
+    if (a.score != b.score) {
+        return a.score > b.score;
+    }
+    if (a.reachedMs != b.reachedMs) {
+        return a.reachedMs < b.reachedMs;
+    }
+    if (a.seq != b.seq) {
+        return a.seq < b.seq;
+    }
+    // Servers sharing a store number their runs each on their own: one user per board keeps keys apart.
+    return a.uid < b.uid;
+}
 
 class RankIndex {
 public:

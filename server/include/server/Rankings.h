@@ -26,8 +26,8 @@ public:
     const Board* find(const BoardId& id) const;
     // Offers a committed run to a board (Board::offer); a board that is not current ignores it.
     bool offer(const BoardId& id, Entry entry);
-    // Replaces a board's contents (Board::assign), as at start; ignored when it is not current.
-    void assign(const BoardId& id, std::vector<Entry> entries);
+    // Replaces a board with one built elsewhere, as at start; ignored when it is not current.
+    void adopt(const BoardId& id, Board board);
 
     std::size_t boardCount() const { return boards_.size(); }
     std::size_t entryCount() const; // over every board held

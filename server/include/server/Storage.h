@@ -1,9 +1,10 @@
 // Storage.h — where users and best entries live durably, behind one interface for every back end.
 //
-// The server reads a store once at start (the last issued user id and the entries of the current boards)
-// and afterwards only writes to it, in transactions made by the WriteQueue on its own thread: begin, any
-// number of issueUid and keepBest, then commit, which returns only once the changes are durable, or
-// rollback. keepBest applies the same rule as Board::offer, so the store and the boards agree.
+// The server reads a store once at start (the last issued user id and the current boards, which a back end
+// may read on several threads at once) and afterwards only writes to it, in transactions made by the
+// WriteQueue on its own thread: begin, any number of issueUid and keepBest, then commit, which returns only
+// once the changes are durable, or rollback. keepBest applies the same rule as Board::offer, so the store and
+// the boards agree.
 //
 // Failures throw StorageError with a short text (never a secret such as a password); after a failure
 // inside a transaction the caller rolls back. One thread at a time.
@@ -44,6 +45,8 @@ public:
 class Storage {
 public:
     using EntryVisitor = std::function<void(BoardId id, Entry entry)>;
+    // May be called on several threads at once, each time for a different board.
+    using BoardVisitor = std::function<void(BoardId id, std::vector<Entry> entries)>;
 
     virtual ~Storage() = default;
 
@@ -53,6 +56,11 @@ public:
     // exactly these keys, in no particular order.
     virtual void forEachCurrentEntry(std::int32_t dayKey, std::int32_t monthKey,
                                      const EntryVisitor& visit) = 0;
+    // The same entries board by board: calls `visit` once for every board, with all of its entries; boards
+    // and entries in no particular order. Every call has returned when this returns; what a call throws
+    // ends the load and is thrown from here. By default it gathers forEachCurrentEntry on this thread; a
+    // back end may read boards at once instead (what the server's load uses).
+    virtual void forEachCurrentBoard(std::int32_t dayKey, std::int32_t monthKey, const BoardVisitor& visit);
 
     virtual void begin() = 0;
     // Durable when it returns.
