@@ -28,7 +28,7 @@ namespace {
 class MemoryStorage final : public server::Storage {
 public:
     std::int32_t lastIssuedUid() override { return lastUid_; }
-    void forEachCurrentBoard(std::int32_t, std::int32_t, const BoardVisitor&) override {}
+    void forEachCurrentEntry(std::int32_t, std::int32_t, const EntryVisitor&) override {}
     void begin() override {}
     void commit() override {}
     void rollback() noexcept override {}
