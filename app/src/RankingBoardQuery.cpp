@@ -45,7 +45,7 @@ std::optional<services::BoardAnswer> readBoard(const std::string& line) {
 class RankingBoardQuery final : public services::BoardQuery {
 public:
     RankingBoardQuery(engine::Object& owner, Jnet& client) : world_(owner.world()), client_(&client) {
-        deadline_ = world_.time().realtimeSinceStartup + kWaitSeconds;
+        deadline_ = world_.wallSeconds() + kWaitSeconds;
         const Global& g = Global::H();
         Jstring m;
         m.setCMD("RRGP");
@@ -67,7 +67,7 @@ public:
         while (std::optional<std::string> line = client_->rcvData.takeOldest())
             if (std::optional<services::BoardAnswer> answer = readBoard(*line))
                 return finish(std::move(*answer));
-        if (client_->tryCount() >= kMaxAttempts || world_.time().realtimeSinceStartup > deadline_)
+        if (client_->tryCount() >= kMaxAttempts || world_.wallSeconds() > deadline_)
             return finish(services::BoardAnswer{});
         return std::nullopt;
     }

@@ -87,7 +87,7 @@ void RankAddPopup::AfterUpdate() {
     Jnet* c = client();
     if (!c)
         return;
-    if (wait_.expired(world().time().unscaledDeltaTime, c->tryCount())) {
+    if (wait_.expired(world().wallSeconds(), c->tryCount())) {
         c->sendData.clear();
         c->Disconnect();
         step_ = Step::Editing;
@@ -126,7 +126,7 @@ void RankAddPopup::ClickExit(engine::Object&) {
 void RankAddPopup::waitFor(Step next) {
     step_ = next;
     if (Jnet* c = client())
-        wait_.begin(c->tryCount());
+        wait_.begin(c->tryCount(), world().wallSeconds());
 }
 
 void RankAddPopup::SendCID() {

@@ -39,16 +39,16 @@ void RankBoard::cancel(Jnet& net) {
     wait.done();
 }
 
-void RankBoard::send(Jnet& net, const Global& g) {
+void RankBoard::send(Jnet& net, const Global& g, double now) {
     cancel(net);
     makeRankRequest(jsr, g, paging.page_no);
     net.Send(jsr);
     paging.sent();
-    wait.begin(net.tryCount());
+    wait.begin(net.tryCount(), now);
 }
 
-bool RankBoard::gaveUp(Jnet& net, float dt) {
-    if (!wait.expired(dt, net.tryCount()))
+bool RankBoard::gaveUp(Jnet& net, double now) {
+    if (!wait.expired(now, net.tryCount()))
         return false;
     cancel(net);
     return true;

@@ -1,7 +1,6 @@
 #include "popups/RankListView.h"
 
 #include "AppData.h"
-
 #include "app/Global.h"
 #include "app/MainData.h"
 #include "framework/text/qzUiTextRenderer.h"
@@ -92,7 +91,7 @@ void RankListView::InitSend() {
 void RankListView::sendPage() {
     showNoConnection(false);
     if (Jnet* c = client())
-        board.send(*c, Global::H());
+        board.send(*c, Global::H(), world().wallSeconds());
 }
 
 void RankListView::OnClick(engine::Object& go) {
@@ -174,7 +173,7 @@ void RankListView::Update() {
     Jnet* c = client();
     if (!c)
         return;
-    if (board.gaveUp(*c, world().time().unscaledDeltaTime))
+    if (board.gaveUp(*c, world().wallSeconds()))
         showNoConnection(true);
     if (!c->rcvData.empty())
         CheckRcv(*c);

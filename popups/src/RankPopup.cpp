@@ -81,7 +81,7 @@ void RankPopup::InitSend() {
 void RankPopup::sendPage() {
     showStatus(false);
     if (Jnet* c = client())
-        board.send(*c, Global::H());
+        board.send(*c, Global::H(), world().wallSeconds());
 }
 
 void RankPopup::RcvSync(engine::EngineObject*, const NetEventArgs& e) {
@@ -191,7 +191,7 @@ void RankPopup::Click(engine::Object& go, MOUSETYPE mt) {
 void RankPopup::AfterUpdate() {
     if (zoomStep())
         return;
-    if (Jnet* c = client(); c && board.gaveUp(*c, world().time().unscaledDeltaTime))
+    if (Jnet* c = client(); c && board.gaveUp(*c, world().wallSeconds()))
         showStatus(true);
     const engine::Input& in = world().input();
     const engine::Vec2 pointer = in.pointer();

@@ -8,18 +8,17 @@
 
 namespace popups {
 
-void RequestWait::begin(std::int32_t tries) {
+void RequestWait::begin(std::int32_t tries, double now) {
     pending_ = true;
-    waited_ = 0;
+    since_ = now;
     triesAtStart_ = tries;
 }
 
-bool RequestWait::expired(float dt, std::int32_t tries) {
+bool RequestWait::expired(double now, std::int32_t tries) {
     if (!pending_)
         return false;
-    waited_ += dt;
     // tries counts the attempt under way too: more than kMaxAttempts new ones means that many failed.
-    if (waited_ < kReplySeconds && tries - triesAtStart_ <= kMaxAttempts)
+    if (now - since_ < kReplySeconds && tries - triesAtStart_ <= kMaxAttempts)
         return false;
     pending_ = false;
     engine::log::warning("no reply from the ranking server after " + std::to_string(tries - triesAtStart_) +

@@ -1,4 +1,5 @@
-// The clocks under frames of zero, bad or stopped time: nothing turns NaN or infinite.
+// The clocks under frames of zero, bad or stopped time: nothing turns NaN or infinite. The wall clock:
+// the frames' own time in a headless world, the clock it is given otherwise.
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Particles.h"
@@ -78,6 +79,24 @@ TEST(Clocks, StayFiniteForZeroBadAndStoppedFrames) {
         for (const Particle& p : particles.particles())
             EXPECT_TRUE(finite(p.position) && finite(p.velocity) && std::isfinite(p.age));
     }
+}
+
+TEST(Clocks, TheWallClockIsTheFramesUntilOneIsGiven) {
+    testkit::TestWorld kit;
+    World& world = kit.world();
+    world.setTimeScale(0); // a held game clock does not hold the wall
+    for (int i = 0; i < 4; ++i)
+        world.step(0.25f);
+    EXPECT_DOUBLE_EQ(world.wallSeconds(), 1.0);
+    double wall = 42;
+    world.setWallClock([&] { return wall; });
+    EXPECT_DOUBLE_EQ(world.wallSeconds(), 42);
+    world.step(0.25f);
+    EXPECT_DOUBLE_EQ(world.wallSeconds(), 42) << "frames no longer move it";
+    wall = 50;
+    EXPECT_DOUBLE_EQ(world.wallSeconds(), 50) << "read when asked";
+    world.setWallClock(nullptr);
+    EXPECT_DOUBLE_EQ(world.wallSeconds(), 1.25);
 }
 
 } // namespace

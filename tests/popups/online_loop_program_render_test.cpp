@@ -86,8 +86,8 @@ TEST(OnlineLoopProgram, ALostDuelRegistersTheRunOnTheBoardAndInTheStoredSettings
     }
     ASSERT_LE(seed, 8) << "no seed of eight lost its duel";
     SCOPED_TRACE(seed);
-    // The popup's reply wait runs on the fixed frame time, so a machine busy enough to keep the server's
-    // answer (it replies after its commit reaches the disk) past those 5 s of frames gives up; play again.
+    // A machine busy enough to keep the server's answer (it replies after its commit reaches the disk) past
+    // the popup's 5 wall seconds gives up; play again.
     for (int attempt = 1; attempt < 3 && run.log.find("no connection") != std::string::npos; ++attempt)
         run = play(dir, port, seed, attempt);
     ASSERT_EQ(run.outcome.exitCode, 0) << run.outcome.err << run.log;

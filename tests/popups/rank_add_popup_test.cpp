@@ -9,6 +9,7 @@
 #include "platform/engine/UiText.h"
 #include "popups/RankAddPopup.h"
 #include "popups/RankData.h"
+#include "popups/RequestWait.h"
 #include "support/LoopbackServer.h"
 #include "support/MainDataFixture.h"
 #include "support/ServerTestKit.h"
@@ -124,6 +125,29 @@ TEST_F(RankAddPopupTest, NoServerShowsNoConnectionAndStoresNothing) {
     EXPECT_FALSE(popup->status->activeSelf());
     ASSERT_TRUE(waitForEnd());
     EXPECT_GT(f.settings().getInt("sv_uid", -1), 0);
+}
+
+TEST_F(RankAddPopupTest, TheReplyWaitRunsOnTheWallClockNotOnFrames) {
+    nettest::LoopbackServer mute; // takes the request and never answers
+    main.network->setServer("127.0.0.1", mute.port());
+    double wall = 100;
+    f.world().setWallClock([&] { return wall; });
+    popup->Click(*send);
+    ASSERT_TRUE(nettest::stepUntil(f.kit, [&] { return !mute.received(0).empty(); }));
+    // A fast machine under a fixed frame time: many seconds of frames within one wall second.
+    for (int frame = 0; frame < 600; ++frame) {
+        wall += 0.9 / 600;
+        f.kit.step();
+    }
+    EXPECT_FALSE(popup->status->activeSelf()) << "ten seconds of frames are not five of the wall";
+    EXPECT_EQ(popup->step(), RankAddPopup::Step::WaitingCid);
+    // A loaded machine: few frames, the wall clock far on.
+    wall += popups::RequestWait::kReplySeconds;
+    f.kit.step();
+    EXPECT_TRUE(popup->status->activeSelf());
+    EXPECT_EQ(statusText(), "No connection");
+    EXPECT_EQ(popup->step(), RankAddPopup::Step::Editing);
+    EXPECT_FALSE(f.settings().hasKey("sv_uid"));
 }
 
 TEST_F(RankAddPopupTest, CancelAndLeavingDuringARequestDropIt) {

@@ -9,32 +9,47 @@ using popups::RequestWait;
 
 TEST(RequestWait, GivesUpAfterTheAttemptsFail) {
     RequestWait w;
-    w.begin(7); // attempts left over from an earlier request do not count
-    EXPECT_FALSE(w.expired(0.016f, 8));
-    EXPECT_FALSE(w.expired(0.016f, 7 + RequestWait::kMaxAttempts));
-    EXPECT_TRUE(w.expired(0.016f, 8 + RequestWait::kMaxAttempts));
+    w.begin(7, 0); // attempts left over from an earlier request do not count
+    EXPECT_FALSE(w.expired(0.016, 8));
+    EXPECT_FALSE(w.expired(0.032, 7 + RequestWait::kMaxAttempts));
+    EXPECT_TRUE(w.expired(0.048, 8 + RequestWait::kMaxAttempts));
     EXPECT_FALSE(w.pending());
-    EXPECT_FALSE(w.expired(0.016f, 20)); // reported once
+    EXPECT_FALSE(w.expired(0.064, 20)); // reported once
 }
 
 TEST(RequestWait, GivesUpWhenNoReplyComesInTime) {
-    RequestWait w;
-    w.begin(0);
-    int frames = 0;
-    while (!w.expired(0.25f, 0) && frames < 1000) // a quarter is exact in binary
-        ++frames;
-    EXPECT_EQ(frames + 1, int(RequestWait::kReplySeconds * 4));
+    // The wait counts from the request's own clock reading, however many frames read it meanwhile.
+    struct Case {
+        double start;
+        double step; // wall seconds between two readings
+        int frames;  // readings until it gives up
+    };
+    const Case cases[] = {{0, 0.25, 20}, {1000, 0.25, 20}, {0, 1, 5}, {3, 2.5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " + " << c.step);
+        RequestWait w;
+        w.begin(0, c.start);
+        int frames = 1;
+        while (!w.expired(c.start + c.step * frames, 0) && frames < 1000)
+            ++frames;
+        EXPECT_EQ(frames, c.frames);
+    }
+    RequestWait still;
+    still.begin(0, 10);
+    for (int frame = 0; frame < 1000; ++frame)
+        ASSERT_FALSE(still.expired(10 + RequestWait::kReplySeconds - 0.001, 0))
+            << "frames alone never end it";
 }
 
 TEST(RequestWait, AReplyEndsTheWait) {
     RequestWait w;
     EXPECT_FALSE(w.expired(100, 100)); // nothing asked
-    w.begin(0);
+    w.begin(0, 0);
     w.done();
     EXPECT_FALSE(w.expired(100, 100));
     // A connection that succeeds resets the client's count: that is no failure.
-    w.begin(5);
-    EXPECT_FALSE(w.expired(0.1f, 0));
+    w.begin(5, 0);
+    EXPECT_FALSE(w.expired(0.1, 0));
     EXPECT_TRUE(w.pending());
 }
 

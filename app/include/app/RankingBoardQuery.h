@@ -4,7 +4,7 @@
 // socket client of its own (a Jnet on the overlay's object, pointed at the address of the application's
 // client, or the default address without one), so the screens' replies never mix with its reply. It
 // answers the rows of the "RRGP" reply, names without their "_<user id>" tail, and disconnects; it
-// answers "no connection" after kMaxAttempts failed connects or kWaitSeconds of real time without a
+// answers "no connection" after kMaxAttempts failed connects or kWaitSeconds on the wall clock without a
 // reply, and for a reply it cannot read.
 #pragma once
 

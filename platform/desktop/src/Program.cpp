@@ -239,6 +239,9 @@ int play(const Options& options, const Game& game) {
         engine::World& world = s.world;
         engine::World::Scope current(world); // between frames too (input, host messages)
         world.setGui(&s.gui);
+        // The machine's clock, --fixed-dt or not: a reply from outside the process comes in real seconds.
+        world.setWallClock(
+            [] { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); });
         world.setSettings(engine::Settings::open(settingsFile(options.dataDir)));
         world.device().setPlatform(engine::Platform::Desktop); // mouse-driven, whatever system runs it
         world.device().setLanguageOverride(options.language);

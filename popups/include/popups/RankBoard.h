@@ -35,12 +35,13 @@ public:
     // 1, 0, 2) from the first row; "bt_rank" the rows around the player's rank (when it is not negative);
     // "bt_more" the next page while there is one and no request is out. Anything else: None.
     Action press(std::string_view name, Global& g);
-    // Queues the request for paging.page_no. A request still out is abandoned first (its connection
-    // closed, its queued line dropped), so its reply cannot land in the new list.
-    void send(Jnet& net, const Global& g);
-    // One frame of `dt` real seconds: true on the frame the wait gives up; the queued line is dropped and
-    // the client disconnected, and the same request may be sent again.
-    bool gaveUp(Jnet& net, float dt);
+    // Queues the request for paging.page_no at `now` wall seconds (World::wallSeconds). A request still out
+    // is abandoned first (its connection closed, its queued line dropped), so its reply cannot land in the
+    // new list.
+    void send(Jnet& net, const Global& g, double now);
+    // At `now` wall seconds: true on the frame the wait gives up; the queued line is dropped and the client
+    // disconnected, and the same request may be sent again.
+    bool gaveUp(Jnet& net, double now);
     // Abandons a request still out (its queued line dropped, its connection closed) and the wait for it.
     void cancel(Jnet& net);
     // The oldest received line through the reply steps, when one waits: after a page (MYRANK stored in g,

@@ -2,11 +2,11 @@
 // tells the player there is no connection, and the line it shows then.
 //
 // The client retries a refused connect every frame without limit and shows nothing itself; a screen
-// that waits gives up after kMaxAttempts failed attempts or kReplySeconds of real time without a reply
-// (a server that closes mid-reply sends nothing more). Giving up is reported once (and logged as a
-// warning ending in "no connection"); the screen then drops
-// its queued line and disconnects, so a late reply cannot arrive, and the player may ask again. A plain
-// value, main thread.
+// that waits gives up after kMaxAttempts failed attempts or kReplySeconds on the wall clock without a reply
+// (a server that closes mid-reply sends nothing more). The wall clock (World::wallSeconds), not the frame
+// time: a fixed frame time on a fast or a loaded machine would end the wait early or late. Giving up is
+// reported once (and logged as a warning ending in "no connection"); the screen then drops its queued line
+// and disconnects, so a late reply cannot arrive, and the player may ask again. A plain value, main thread.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +19,18 @@ public:
     static constexpr float kReplySeconds = 5;
     static constexpr std::int32_t kMaxAttempts = 3;
 
-    // A request went out; `tries` is the client's attempt count now.
-    void begin(std::int32_t tries);
+    // A request went out at `now` wall seconds; `tries` is the client's attempt count now.
+    void begin(std::int32_t tries, double now);
     // The reply came (or the wait is no longer wanted).
     void done() { pending_ = false; }
     bool pending() const { return pending_; }
-    // One frame of `dt` real seconds, the client now at `tries` attempts: true on the frame the wait gives
-    // up, after which it is no longer pending.
-    bool expired(float dt, std::int32_t tries);
+    // At `now` wall seconds, the client at `tries` attempts: true on the frame the wait gives up, after
+    // which it is no longer pending.
+    bool expired(double now, std::int32_t tries);
 
 private:
     bool pending_ = false;
-    float waited_ = 0;
+    double since_ = 0;
     std::int32_t triesAtStart_ = 0;
 };
 

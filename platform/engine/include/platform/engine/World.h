@@ -191,6 +191,12 @@ public:
     // 0, so no clock ever turns NaN or infinite.
     void step(float dt);
     const Time& time() const { return time_; }
+    // The wall clock: seconds from an arbitrary origin, read when asked, for waits on something outside the
+    // process (a server's reply) that a fixed or stalled frame time must not stretch or shorten. The program
+    // sets the machine's steady clock; without one (a headless world) it reads the summed unscaled frame
+    // time, so tests that step frames drive it deterministically. The clock must never run backwards.
+    void setWallClock(std::function<double()> clock) { wallClock_ = std::move(clock); }
+    double wallSeconds() const { return wallClock_ ? wallClock_() : time_.unscaledTime; }
     void setTimeScale(float scale); // clamped to 0…100; NaN gives 0
     Input& input() { return input_; }
     const Input& input() const { return input_; }
@@ -386,6 +392,7 @@ private:
     HeadlessGui headlessGui_;
     Gui* gui_ = &headlessGui_;
     std::function<void(World&)> renderHook_;
+    std::function<double()> wallClock_;
     Device device_;
     std::unique_ptr<Settings> settings_;
     bool quitRequested_ = false;
