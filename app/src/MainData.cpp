@@ -150,6 +150,10 @@ void MainData::Update() {
 }
 
 void MainData::OnApplicationQuit() {
+    // Money earned in runs that were never sent would be lost: the rest is saved where it changes.
+    engine::Settings& s = world().settings();
+    s.setInt("sv_money", GetMoney());
+    s.flush();
     if (network)
         network->Disconnect();
     rtData.reset();

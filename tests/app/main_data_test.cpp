@@ -246,6 +246,26 @@ TEST(MainDataTest, QuitClosesTheServerConnectionAndTheObject) {
     EXPECT_TRUE(server.peerClosed(0));
 }
 
+TEST(MainDataTest, QuittingStoresTheMoneyOfRunsNeverSent) {
+    engine::testkit::TempDir dir;
+    const auto file = dir / "settings.db";
+    {
+        MainDataFixture f(engine::Settings::open(file));
+        MainData& main = f.start(); // the first start stores 500
+        main.rtData->nick = "typed, never sent";
+        main.AddMovey(321); // a run's money, no send
+        EXPECT_EQ(f.settings().getInt("sv_money"), 500) << "not stored before the quit";
+        f.world().quit();
+        f.kit.step();
+    }
+    auto stored = engine::Settings::open(file);
+    EXPECT_EQ(stored->getInt("sv_money"), 821);
+    EXPECT_EQ(stored->getString("sv_nick"), "noname") << "only the money is stored at quit";
+    EXPECT_FALSE(stored->hasKey("sv_uid"));
+    MainDataFixture f(std::move(stored));
+    EXPECT_EQ(f.start().GetMoney(), 821);
+}
+
 TEST(MainDataTest, TheTemplateMakesTheApplicationObject) {
     MainDataFixture f;
     engine::ComponentRegistry registry;

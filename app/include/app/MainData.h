@@ -6,7 +6,8 @@
 // itself in its world's singletons (Handle() finds it there), initialises and loads the stored state (saving
 // the defaults when there is none), makes the advertising object (ADVManager.h) and asks for the screen
 // "title". It answers the host application's messages by name (AndroidCall). It lives until the application
-// quits, when it disconnects the socket client and takes its object away. Main thread only.
+// quits, when it stores the money ("sv_money"), disconnects the socket client and takes its object away.
+// Main thread only.
 //
 // Money and the game length hold their whole amount plus a fresh random fraction; readers take the whole
 // amount, which the fraction never changes.
