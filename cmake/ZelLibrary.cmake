@@ -1,6 +1,6 @@
 # Build helpers: one static library per folder, each with its place in the layering.
 #
-# zel_library(NAME LAYER n [DEPENDS lib...] [PRIVATE_DEPENDS lib...])
+# zel_library(NAME LAYER n [DEPENDS lib...] [PRIVATE_DEPENDS lib...] [NO_UNITY])
 #   Sources come from src/ (recursively), public headers from include/, included by their place in the
 #   tree ("platform/engine/World.h"); src/ stays private. DEPENDS are linked publicly, PRIVATE_DEPENDS
 #   privately; either may name our libraries or third-party targets.
@@ -21,8 +21,13 @@
 # The check runs once every folder is configured (zel_check_layers), over what each library really links,
 # so a dependency added later with target_link_libraries is caught as well.
 
+# Each library's sources compile together in batches of eight (a unity build): most of a file's compile
+# time is the headers it shares with its neighbours. NO_UNITY keeps a library's files apart (two of them
+# give file-local helpers the same name); -DZEL_UNITY_BUILD=OFF builds every file on its own.
+option(ZEL_UNITY_BUILD "Compile each library's sources in batches" ON)
+
 function(zel_library name)
-    cmake_parse_arguments(ARG "" "LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY" "LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     if(NOT DEFINED ARG_LAYER OR NOT ARG_LAYER MATCHES "^[0-9]+$")
         message(FATAL_ERROR "zel_library(${name}): LAYER n is required (see cmake/ZelLibrary.cmake)")
     endif()
@@ -31,6 +36,11 @@ function(zel_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS} zel_warnings)
+    if(ZEL_UNITY_BUILD AND NOT ARG_NO_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # GCC takes a batched source for a header and reports its types that hold file-local ones.
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     zel_layer(${name} ${ARG_LAYER})
 endfunction()
 
