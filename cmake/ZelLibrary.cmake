@@ -23,7 +23,8 @@
 
 # Each library's sources compile together in batches of eight (a unity build): most of a file's compile
 # time is the headers it shares with its neighbours. NO_UNITY keeps a library's files apart (two of them
-# give file-local helpers the same name); -DZEL_UNITY_BUILD=OFF builds every file on its own.
+# give file-local helpers the same name, or many hands add files to it at once); -DZEL_UNITY_BUILD=OFF
+# builds every file on its own.
 option(ZEL_UNITY_BUILD "Compile each library's sources in batches" ON)
 
 function(zel_library name)
