@@ -544,6 +544,59 @@ TEST_F(SpriteFontTest, WorldGlyphsAreTheLocalLayoutThroughTheWorldMatrix) {
     }
 }
 
+// Whether the block's offset is known before the lines are laid out (a top anchor whose column matches the
+// alignment) or only after them, every glyph lands where the lines in their own frame, moved by the block's
+// offset and then through the world matrix, put it.
+TEST_F(SpriteFontTest, EveryAlignmentAndAnchorMovesTheLinesByTheBlockOffset) {
+    struct Placement {
+        Anchor anchor;
+        float column; // of the block's width, subtracted from x
+        float row;    // of the block's height, added to y
+    };
+    const Placement placements[] = {{Anchor::TopLeft, 0, 0},  {Anchor::TopCenter, 0.5f, 0},
+                                    {Anchor::TopRight, 1, 0}, {Anchor::MidLeft, 0, 0.5f},
+                                    {Anchor::BotRight, 1, 1}, {Anchor::MidCenter, 0.5f, 0.5f}};
+    const std::pair<TextAlignment, float> alignments[] = {
+        {TextAlignment::Left, 0}, {TextAlignment::Center, 0.5f}, {TextAlignment::Right, 1}};
+    const Vec2 offset{2.5f, -3};
+    for (const std::u16string text : {u"AB\nABCD AV", u""}) {
+        qzSpriteFont& s = layered(text);
+        s.wrapWord(true);
+        s.width(45);
+        s.useKerning(true);
+        s.offset(offset);
+        s.transform().setPosition({-20.5f, 7.25f, 1});
+        s.transform().setLocalRotation(glm::angleAxis(glm::radians(-20.0f), Vec3{0, 0, 1}));
+        s.transform().setLocalScale({1.5f, 2, 1});
+        for (const auto& [align, alignShare] : alignments)
+            for (const Placement& p : placements) {
+                SCOPED_TRACE(std::to_string(text.size()) + " units, alignment " + std::to_string(int(align)) +
+                             ", anchor " + std::to_string(int(p.anchor)));
+                s.textAlign(align);
+                s.anchor(p.anchor);
+                layer.UpdateSprites();
+
+                Detail::SpriteFontBuilder::Vertices lines;
+                lines.AddRange(s.vertexCount());
+                float widest = 0;
+                int written = Detail::SpriteFontBuilder::BuildTextInLocalSpace(s, lines, 0, nullptr, widest);
+                if (written == 0) // an empty text: one zero quad, moved with the block
+                    written = 4;
+                const Vec3 move{(alignShare - p.column) * widest + offset.x, p.row * s.height() + offset.y,
+                                0};
+                const std::vector<Vec3> self = s.GetVertices(Space::Self);
+                const engine::Mat4& matrix = s.cachedWorldMatrix();
+                for (int k = 0; k < written; ++k) {
+                    const Vec3 expected = lines.buffer[k] + move;
+                    EXPECT_TRUE(near(self[std::size_t(k)], expected)) << "self " << k;
+                    Vec3 world = Vec3(matrix * engine::Vec4(expected, 1));
+                    world.z = 0;
+                    EXPECT_TRUE(near(vertex(s, k), world)) << "world " << k;
+                }
+            }
+    }
+}
+
 TEST_F(SpriteFontTest, GradientRunsFromTheBottomColourToTheTopColourTimesTheLayerAlpha) {
     struct Case {
         float layerAlpha;

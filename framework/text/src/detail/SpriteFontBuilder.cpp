@@ -18,8 +18,6 @@ namespace qz2D::Detail {
 
 namespace {
 
-constexpr engine::Vec3 kZero{0, 0, 0};
-
 // The text of the line being laid out; one per world (World::local), grown to the longest line and then
 // reused.
 struct LineScratch {
@@ -30,8 +28,36 @@ std::u16string& lineScratch() {
     return engine::World::currentLocal<LineScratch>().line;
 }
 
-void zeroQuad(SpriteFontBuilder::Vertices& vertices, int vbIndex) {
-    std::fill_n(vertices.buffer.data() + vbIndex, 4, kZero);
+// Where a glyph's corners are written. LocalCorners keeps the line's own frame; PlacedCorners moves them by
+// the block's offset and, in world space, through the plane's part of the matrix (glyphs lie in z = 0, so
+// only its x and y columns and its translation take part, summed in the order of the full product). Both
+// make the same sums as a later walk over the block would, so a glyph placed as it is written lands on
+// the same bits.
+struct LocalCorners {
+    engine::Vec3 point(float x, float y) const { return {x, y, 0}; }
+};
+
+template <bool World> struct PlacedCorners {
+    float ox, oy;
+    engine::Vec2 mx, my, mt;
+    engine::Vec3 point(float x, float y) const {
+        x += ox;
+        y += oy;
+        if constexpr (World)
+            return {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
+        else
+            return {x, y, 0};
+    }
+};
+
+// Corners 0 = bottom-left, 1 = top-left, 2 = top-right, 3 = bottom-right.
+template <class Corners>
+[[gnu::always_inline]] inline void writeQuad(const Corners& corners, engine::Vec3* v, float left, float right,
+                                             float top, float bottom) {
+    v[0] = corners.point(left, bottom);
+    v[1] = corners.point(left, top);
+    v[2] = corners.point(right, top);
+    v[3] = corners.point(right, bottom);
 }
 
 template <class T> bool holds(const qzList<T>& list, int start, int count) {
@@ -55,14 +81,15 @@ LineStyle lineStyle(const qzISpriteFont& sprite) {
     return {sprite.useKerning(), float(sprite.letterSpacing()), float(sprite.wordSpacing())};
 }
 
-// BuildChar over one kind of font (GlyphSource.h).
-template <class Glyphs>
-[[gnu::always_inline]] inline bool
-buildChar(const Glyphs& glyphs, char32_t ch, float x, float y, float& charWidth, float& advance,
-          SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int vbIndex) {
+// BuildChar over one kind of font (GlyphSource.h) into the four slots at `v` (and at `uv` when given), its
+// corners written through `corners`.
+template <class Glyphs, class Corners = LocalCorners>
+[[gnu::always_inline]] inline bool buildChar(const Glyphs& glyphs, char32_t ch, float x, float y,
+                                             float& charWidth, float& advance, engine::Vec3* v,
+                                             engine::Vec2* uv, const Corners& corners = {}) {
     engine::CharacterInfo info;
     if (!glyphs.info(ch, info)) {
-        zeroQuad(vertices, vbIndex);
+        writeQuad(corners, v, 0, 0, 0, 0);
         charWidth = -1;
         advance = -1;
         return false;
@@ -71,14 +98,9 @@ buildChar(const Glyphs& glyphs, char32_t ch, float x, float y, float& charWidth,
     const float right = left + info.vert.width;
     const float top = info.vert.y + y;
     const float bottom = top + info.vert.height;
-    engine::Vec3* v = vertices.buffer.data() + vbIndex;
-    v[0] = {left, bottom, 0};
-    v[1] = {left, top, 0};
-    v[2] = {right, top, 0};
-    v[3] = {right, bottom, 0};
-    if (uvs) {
+    writeQuad(corners, v, left, right, top, bottom);
+    if (uv) {
         const engine::Rect& t = info.uv;
-        engine::Vec2* uv = uvs->buffer.data() + vbIndex;
         uv[0] = {t.x, t.y};
         if (info.flipped) {
             uv[1] = {t.x + t.width, t.y};
@@ -95,11 +117,11 @@ buildChar(const Glyphs& glyphs, char32_t ch, float x, float y, float& charWidth,
     return true;
 }
 
-// BuildLine over one kind of font, each character read once.
-template <class Glyphs>
+// BuildLine over one kind of font, each character read once, its corners written through `corners`.
+template <class Glyphs, class Corners = LocalCorners>
 float buildLine(const Glyphs& glyphs, std::u16string_view text, const LineStyle& style,
                 SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int& vbIndex, float top,
-                SpriteFontBuilder::LineExtent* extent) {
+                SpriteFontBuilder::LineExtent* extent, const Corners& corners = {}) {
     if (extent)
         *extent = {};
     if (text.empty())
@@ -109,15 +131,23 @@ float buildLine(const Glyphs& glyphs, std::u16string_view text, const LineStyle&
     float lastWidth = 0;   // of the last glyph the font had
     float lastAdvance = 0; //
     char32_t previous = 0;
+    // The slots are walked with cursors of their own, kept in registers across the line.
+    engine::Vec3* v = vertices.buffer.data() + vbIndex;
+    engine::Vec2* uv = uvs ? uvs->buffer.data() + vbIndex : nullptr;
+    const engine::Vec3* const first = v;
+    auto done = [&] {
+        vbIndex += int(v - first);
+        return lastWidth + pen;
+    };
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t at = i;
         const engine::utf8::Decoded d = glyphs::readCodePoint(text, i);
         const char32_t c = d.codePoint;
         i += d.length;
         if (c == U'\r' || c == U'\n') {
-            zeroQuad(vertices, vbIndex);
-            vbIndex += 4;
-            return lastWidth + pen;
+            writeQuad(corners, v, 0, 0, 0, 0);
+            v += 4;
+            return done();
         }
         if (at > 0) {
             pen += lastAdvance;
@@ -129,23 +159,75 @@ float buildLine(const Glyphs& glyphs, std::u16string_view text, const LineStyle&
         previous = c;
         float charWidth = 0;
         float advance = 0;
-        const bool drawn = buildChar(glyphs, c, pen, top, charWidth, advance, vertices, uvs, vbIndex);
-        if (drawn && extent) {
-            const engine::Vec3* q = vertices.buffer.data() + vbIndex;
-            if (q[3].x > q[0].x) {
-                extent->left = inked ? std::min(extent->left, q[0].x) : q[0].x;
-                extent->right = inked ? std::max(extent->right, q[3].x) : q[3].x;
-                inked = true;
-            }
+        const bool drawn = buildChar(glyphs, c, pen, top, charWidth, advance, v, uv, corners);
+        if (drawn && extent && v[3].x > v[0].x) {
+            extent->left = inked ? std::min(extent->left, v[0].x) : v[0].x;
+            extent->right = inked ? std::max(extent->right, v[3].x) : v[3].x;
+            inked = true;
         }
-        vbIndex += 4;
+        v += 4;
+        if (uv)
+            uv += 4;
         pen += style.letterSpacing;
         if (drawn) {
             lastWidth = charWidth;
             lastAdvance = advance;
         }
     }
-    return lastWidth + pen;
+    return done();
+}
+
+// The lines of BuildTextInLocalSpace, their corners written through `corners`.
+template <class Corners>
+int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int vbIndex,
+             SpriteFontBuilder::UVs* uvs, float& maxWidth, std::vector<SpriteFontBuilder::LineExtent>* lines,
+             const Corners& corners) {
+    using LineExtent = SpriteFontBuilder::LineExtent;
+    const qzFont& font = sprite.font();
+    const std::u16string& text = sprite.text();
+    const int length = int(text.size());
+    const float lineHeight = float(sprite.lineHeight());
+    const float a = (lineHeight - float(sprite.fontSize())) / 2;
+    const TextAlignment align = sprite.textAlign();
+    const LineStyle style = lineStyle(sprite);
+    const float wrapWidth = sprite.width();
+    const bool wrapWord = sprite.wrapWord();
+    float height = a; // the block's height so far; the sprite's height at the end
+    maxWidth = 0;
+
+    std::u16string& line = lineScratch();
+    int vb = vbIndex;
+    glyphs::withGlyphs(font, [&](const auto& g) {
+        int index = 0;
+        do {
+            line.clear();
+            float endX = 0;
+            int next = index;
+            const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, wrapWidth, font, 0,
+                                                           0, wrapWord, false, false);
+            const int lineStart = vb;
+            LineExtent extent;
+            LineExtent* measured = lines ? &extent : nullptr;
+            // A left-aligned line is placed as it is written; any other waits for its width.
+            const float width = align == TextAlignment::Left
+                                    ? buildLine(g, line, style, vertices, uvs, vb, -height, measured, corners)
+                                    : buildLine(g, line, style, vertices, uvs, vb, -height, measured);
+            if (lines)
+                lines->push_back(extent);
+            maxWidth = std::max(maxWidth, width);
+            if (align != TextAlignment::Left) {
+                const float shift = align == TextAlignment::Center ? width / 2 : width;
+                for (int i = lineStart; i < vb; ++i) {
+                    engine::Vec3& v = vertices.buffer[i];
+                    v = corners.point(v.x - shift, v.y);
+                }
+            }
+            height = height + lineHeight + (broke ? a : 0.0f);
+            index = next;
+        } while (index < length);
+    });
+    sprite.height(height);
+    return vb - vbIndex;
 }
 
 } // namespace
@@ -218,94 +300,113 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
     sprite.height(0);
 
     const int slots = sprite.vertexCount();
-    const std::size_t characters = engine::utf8::count(sprite.text());
-    const int needed = 4 * int(characters);
-    if (slots < 0 || needed > slots || !holds(vertices, vbIndex, slots) ||
-        (uvs && !holds(*uvs, vbIndex, slots))) {
-        engine::log::error("SpriteFontBuilder: " + std::to_string(characters) +
+    // A text fits when its units do (a code point takes one or two); only a long one is counted.
+    const std::size_t units = sprite.text().size();
+    const bool fits = slots >= 0 && (4 * std::int64_t(units) <= slots ||
+                                     4 * std::int64_t(engine::utf8::count(sprite.text())) <= slots);
+    if (!fits || !holds(vertices, vbIndex, slots) || (uvs && !holds(*uvs, vbIndex, slots))) {
+        engine::log::error("SpriteFontBuilder: " + std::to_string(engine::utf8::count(sprite.text())) +
                            " characters do not fit the sprite's slots " + std::to_string(vbIndex) + " + " +
                            std::to_string(slots) + " of a list of " + std::to_string(vertices.Count));
         return;
     }
 
-    float maxWidth = 0;
-    int written = 0;
-    const bool valid = font.isValid();
-    if (valid)
-        written = BuildTextInLocalSpace(sprite, vertices, vbIndex, uvs, maxWidth);
-    if (!valid || written == 0) {
-        written = 0;
-        if (slots > 3) {
-            zeroQuad(vertices, vbIndex);
-            written = 4;
-        }
-    }
-
+    const TextAlignment align = sprite.textAlign();
+    const engine::Vec2 anchor = anchorFactors(sprite.anchor());
+    const engine::Vec2 offset = sprite.offset();
     // The block: lines were moved left by their width (right) or half of it (centre), so this brings the
     // block's left edge to 0 before the anchor places it.
-    const float blockWidth = maxWidth;
-    const float blockHeight = sprite.height();
-    float ox = 0;
-    if (sprite.textAlign() == TextAlignment::Right)
-        ox = blockWidth;
-    else if (sprite.textAlign() == TextAlignment::Center)
-        ox = blockWidth / 2;
-    const engine::Vec2 anchor = anchorFactors(sprite.anchor());
-    ox -= anchor.x * blockWidth;
-    float oy = (1.0f - anchor.y) * blockHeight;
-    ox += sprite.offset().x;
-    oy += sprite.offset().y;
+    auto blockOffset = [&](float blockWidth, float blockHeight) {
+        float ox = 0;
+        if (align == TextAlignment::Right)
+            ox = blockWidth;
+        else if (align == TextAlignment::Center)
+            ox = blockWidth / 2;
+        ox -= anchor.x * blockWidth;
+        const float oy = (1.0f - anchor.y) * blockHeight;
+        return engine::Vec2(ox + offset.x, oy + offset.y);
+    };
 
     const engine::Vec2 shear = sprite.shear();
     const float shearX = shear.x != 0 ? shear.x * sprite.GetScaleY(space) : 0.0f;
     const float shearY = shear.y != 0 ? shear.y * sprite.GetScaleX(space) : 0.0f;
+    const bool sheared = shearX != 0 || shearY != 0;
     const bool world = space == engine::Space::World;
-    // Glyphs lie in the plane z = 0, so only the world matrix's x and y columns and its translation take
-    // part, summed in the order of the full product.
     const engine::Mat4& matrix = sprite.cachedWorldMatrix();
     const engine::Vec2 mx(matrix[0]), my(matrix[1]), mt(matrix[3]);
 
-    // One walk over the quads, made once for each combination of shear and space so that the common ones
-    // (no shear) run without the tests.
-    auto place = [&](auto sheared, auto toWorld) {
-        engine::Vec3* quad = vertices.buffer.data() + vbIndex;
-        for (int q = 0; q < written / 4; ++q, quad += 4) {
-            for (int k = 0; k < 4; ++k) {
-                quad[k].x += ox;
-                quad[k].y += oy;
+    float maxWidth = 0;
+    int written = 0;
+    const bool valid = font.isValid();
+    auto layOut = [&](const auto& corners) {
+        if (valid)
+            written = layLines(sprite, vertices, vbIndex, uvs, maxWidth, nullptr, corners);
+        if (!valid || written == 0) {
+            written = 0;
+            if (slots > 3) {
+                writeQuad(corners, vertices.buffer.data() + vbIndex, 0, 0, 0, 0);
+                written = 4;
             }
-            if constexpr (decltype(sheared)::value) {
-                if (shearX != 0) {
-                    const float h = (quad[1].y - quad[0].y) / 2;
-                    quad[1].x += shearX * (oy + h);
-                    quad[2].x += shearX * (oy + h);
-                    quad[0].x += shearX * (oy - h);
-                    quad[3].x += shearX * (oy - h);
-                }
-                if (shearY != 0) {
-                    const float w = (quad[3].x - quad[0].x) / 2;
-                    quad[2].y += shearY * (ox + w);
-                    quad[3].y += shearY * (ox + w);
-                    quad[0].y += shearY * (ox - w);
-                    quad[1].y += shearY * (ox - w);
-                }
-            }
-            if constexpr (decltype(toWorld)::value)
-                for (int k = 0; k < 4; ++k) {
-                    const float x = quad[k].x, y = quad[k].y;
-                    quad[k] = {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
-                }
         }
     };
-    const bool sheared = shearX != 0 || shearY != 0;
-    if (sheared && world)
-        place(std::true_type{}, std::true_type{});
-    else if (sheared)
-        place(std::true_type{}, std::false_type{});
-    else if (world)
-        place(std::false_type{}, std::true_type{});
-    else
-        place(std::false_type{}, std::false_type{});
+
+    // Top-anchored, unsheared text whose alignment matches the anchor's column (left text anchored left,
+    // say) has an offset that does not depend on the block's size: each glyph is placed as it is written.
+    if (!sheared && anchor.y == 1.0f &&
+        anchor.x == (align == TextAlignment::Right    ? 1.0f
+                     : align == TextAlignment::Center ? 0.5f
+                                                      : 0.0f)) {
+        const engine::Vec2 o = blockOffset(0, 0);
+        if (world)
+            layOut(PlacedCorners<true>{o.x, o.y, mx, my, mt});
+        else
+            layOut(PlacedCorners<false>{o.x, o.y, mx, my, mt});
+    } else {
+        layOut(LocalCorners{});
+        const engine::Vec2 o = blockOffset(maxWidth, sprite.height());
+        const float ox = o.x, oy = o.y;
+
+        // One walk over the quads, made once for each combination of shear and space so that the common
+        // ones (no shear) run without the tests.
+        auto place = [&](auto sheared, auto toWorld) {
+            engine::Vec3* quad = vertices.buffer.data() + vbIndex;
+            for (int q = 0; q < written / 4; ++q, quad += 4) {
+                for (int k = 0; k < 4; ++k) {
+                    quad[k].x += ox;
+                    quad[k].y += oy;
+                }
+                if constexpr (decltype(sheared)::value) {
+                    if (shearX != 0) {
+                        const float h = (quad[1].y - quad[0].y) / 2;
+                        quad[1].x += shearX * (oy + h);
+                        quad[2].x += shearX * (oy + h);
+                        quad[0].x += shearX * (oy - h);
+                        quad[3].x += shearX * (oy - h);
+                    }
+                    if (shearY != 0) {
+                        const float w = (quad[3].x - quad[0].x) / 2;
+                        quad[2].y += shearY * (ox + w);
+                        quad[3].y += shearY * (ox + w);
+                        quad[0].y += shearY * (ox - w);
+                        quad[1].y += shearY * (ox - w);
+                    }
+                }
+                if constexpr (decltype(toWorld)::value)
+                    for (int k = 0; k < 4; ++k) {
+                        const float x = quad[k].x, y = quad[k].y;
+                        quad[k] = {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
+                    }
+            }
+        };
+        if (sheared && world)
+            place(std::true_type{}, std::true_type{});
+        else if (sheared)
+            place(std::true_type{}, std::false_type{});
+        else if (world)
+            place(std::false_type{}, std::true_type{});
+        else
+            place(std::false_type{}, std::false_type{});
+    }
 
     // Spare slots collapse onto the first vertex, so their triangles draw nothing.
     if (slots > written) {
@@ -316,46 +417,7 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
 
 int SpriteFontBuilder::BuildTextInLocalSpace(qzISpriteFont& sprite, Vertices& vertices, int vbIndex, UVs* uvs,
                                              float& maxWidth, std::vector<LineExtent>* lines) {
-    const qzFont& font = sprite.font();
-    const std::u16string& text = sprite.text();
-    const int length = int(text.size());
-    const float lineHeight = float(sprite.lineHeight());
-    const float a = (lineHeight - float(sprite.fontSize())) / 2;
-    const TextAlignment align = sprite.textAlign();
-    const LineStyle style = lineStyle(sprite);
-    const float wrapWidth = sprite.width();
-    const bool wrapWord = sprite.wrapWord();
-    float height = a; // the block's height so far; the sprite's height at the end
-    maxWidth = 0;
-
-    std::u16string& line = lineScratch();
-    int vb = vbIndex;
-    glyphs::withGlyphs(font, [&](const auto& g) {
-        int index = 0;
-        do {
-            line.clear();
-            float endX = 0;
-            int next = index;
-            const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, wrapWidth, font, 0,
-                                                           0, wrapWord, false, false);
-            const int lineStart = vb;
-            LineExtent extent;
-            const float width =
-                buildLine(g, line, style, vertices, uvs, vb, -height, lines ? &extent : nullptr);
-            if (lines)
-                lines->push_back(extent);
-            maxWidth = std::max(maxWidth, width);
-            if (align != TextAlignment::Left) {
-                const float shift = align == TextAlignment::Center ? width / 2 : width;
-                for (int i = lineStart; i < vb; ++i)
-                    vertices.buffer[i].x -= shift;
-            }
-            height = height + lineHeight + (broke ? a : 0.0f);
-            index = next;
-        } while (index < length);
-    });
-    sprite.height(height);
-    return vb - vbIndex;
+    return layLines(sprite, vertices, vbIndex, uvs, maxWidth, lines, LocalCorners{});
 }
 
 float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont& sprite, Vertices& vertices,
@@ -369,7 +431,8 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
 bool SpriteFontBuilder::BuildChar(const qzFont& font, char32_t ch, float x, float y, float& charWidth,
                                   float& advance, Vertices& vertices, UVs* uvs, int vbIndex) {
     return glyphs::withGlyphs(font, [&](const auto& g) {
-        return buildChar(g, ch, x, y, charWidth, advance, vertices, uvs, vbIndex);
+        return buildChar(g, ch, x, y, charWidth, advance, vertices.buffer.data() + vbIndex,
+                         uvs ? uvs->buffer.data() + vbIndex : nullptr);
     });
 }
 
