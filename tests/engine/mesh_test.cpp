@@ -253,6 +253,104 @@ TEST(Mesh, BoundsFitThePositions) {
     }
 }
 
+// A row of eight points along x (0…7), for the writes below.
+std::vector<Vec3> row() {
+    std::vector<Vec3> out;
+    for (int i = 0; i < 8; ++i)
+        out.push_back({float(i), 0, 0});
+    return out;
+}
+
+TEST(Mesh, WritesRewriteInPlaceAndMarkOnlyTheirSpan) {
+    const std::vector<Vec3> moved = {{2.5f, 1, 0}, {3.5f, 1, 0}};
+    const std::vector<Vec2> uv = {{0.5f, 0.5f}};
+    const std::vector<Color32> red = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    struct Case {
+        const char* what;
+        std::function<bool(Mesh&)> write;
+        MeshArrays array;
+        MeshSpan span;
+    };
+    const std::vector<Case> cases = {
+        {"vertices 2…3", [&](Mesh& m) { return m.writeVertices(2, moved); }, MeshArrays::Positions, {2, 4}},
+        {"one uv at the end", [&](Mesh& m) { return m.writeUVs(7, uv); }, MeshArrays::UVs, {7, 8}},
+        {"colours 0…2", [&](Mesh& m) { return m.writeColors(0, red); }, MeshArrays::Colors, {0, 3}},
+        {"two writes widen one span",
+         [&](Mesh& m) { return m.writeVertices(6, std::span(moved).first(1)) && m.writeVertices(1, moved); },
+         MeshArrays::Positions,
+         {1, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh;
+        mesh.setVertices(row());
+        mesh.setUVs(std::vector<Vec2>(8));
+        mesh.setColors(std::vector<Color32>(8));
+        EXPECT_EQ(mesh.dirtySpan(MeshArrays::Positions), (MeshSpan{0, 8})) << "a setter marks everything";
+        mesh.clearDirty();
+        const auto version = mesh.version();
+
+        ASSERT_TRUE(c.write(mesh));
+        EXPECT_EQ(mesh.dirty(), c.array);
+        EXPECT_EQ(mesh.dirtySpan(c.array), c.span);
+        EXPECT_GT(mesh.version(), version);
+        EXPECT_EQ(mesh.vertexCount(), 8u) << "a write never changes a length";
+        for (MeshArrays other : {MeshArrays::Positions, MeshArrays::UVs, MeshArrays::Colors})
+            if (other != c.array)
+                EXPECT_TRUE(mesh.dirtySpan(other).empty());
+        mesh.clearDirty();
+        EXPECT_TRUE(mesh.dirtySpan(c.array).empty());
+    }
+    Mesh mesh;
+    mesh.setVertices(row());
+    mesh.writeVertices(2, moved);
+    EXPECT_EQ(mesh.vertices()[3], Vec3(3.5f, 1, 0));
+    EXPECT_EQ(mesh.vertices()[4], Vec3(4, 0, 0)) << "beyond the run, nothing moves";
+    mesh.writeVertices(5, moved);
+    mesh.setVertices(row());
+    EXPECT_EQ(mesh.dirtySpan(MeshArrays::Positions), (MeshSpan{0, 8})) << "a setter after a write";
+}
+
+TEST_F(CapturedLog, AWriteOutsideTheArrayIsRefused) {
+    Mesh mesh;
+    mesh.setVertices(row());
+    mesh.setColors(std::vector<Color32>(8));
+    mesh.clearDirty();
+    const std::vector<Vec3> two(2, Vec3(9));
+    const std::vector<Color32> one(1, Color32{1, 1, 1, 1});
+    EXPECT_FALSE(mesh.writeVertices(7, two)) << "runs past the end";
+    EXPECT_FALSE(mesh.writeVertices(9, {}));
+    EXPECT_FALSE(mesh.writeUVs(0, std::vector<Vec2>(1))) << "the array is empty";
+    EXPECT_FALSE(mesh.writeColors(8, one));
+    EXPECT_EQ(errors().size(), 4u);
+    EXPECT_EQ(mesh.dirty(), MeshArrays::None);
+    EXPECT_EQ(mesh.vertices()[7], Vec3(7, 0, 0));
+}
+
+TEST(Mesh, WritesKeepTheBoundsFitted) {
+    struct Case {
+        const char* what;
+        std::size_t first;
+        std::vector<Vec3> points;
+        Vec3 min, max;
+    };
+    const std::vector<Case> cases = {
+        {"inside the box", 3, {{4, 0, 0}}, {0, 0, 0}, {7, 0, 0}},
+        {"grows it", 3, {{3, 5, -2}}, {0, 0, -2}, {7, 5, 0}},
+        {"the last point moves in: the box shrinks", 7, {{2, 0, 0}}, {0, 0, 0}, {6, 0, 0}},
+        {"the first point moves out", 0, {{-3, 0, 1}}, {-3, 0, 0}, {7, 0, 1}},
+        {"both ends move in", 0, {{1, 0, 0}}, {1, 0, 0}, {7, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh;
+        mesh.setVertices(row());
+        mesh.writeVertices(c.first, c.points);
+        EXPECT_TRUE(near(mesh.bounds().min(), c.min));
+        EXPECT_TRUE(near(mesh.bounds().max(), c.max));
+    }
+}
+
 TEST(Mesh, DestroyedAssetReadsAsNone) {
     World world;
     Mesh& mesh = world.createAsset<Mesh>("temp");

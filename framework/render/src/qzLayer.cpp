@@ -802,8 +802,12 @@ void qzLayer::UpdateMeshes(bool transformsAndAlpha) {
         for (qzLayeredSprite* s : mesh->sortedSpriteList) {
             if (transformsAndAlpha)
                 s->UpdateTransform();
-            if (s->updateFlags() != qzUpdateFlags::None)
-                flags |= s->UpdateBuffers(mesh->vertices, mesh->uvs, &mesh->colors32, &mesh->indices);
+            if (s->updateFlags() != qzUpdateFlags::None) {
+                const qzUpdateFlags written =
+                    s->UpdateBuffers(mesh->vertices, mesh->uvs, &mesh->colors32, &mesh->indices);
+                mesh->MarkSlots(written, s->vertexBufferIndex, s->vertexCount());
+                flags |= written;
+            }
         }
         mesh->Apply(flags);
     }

@@ -56,6 +56,33 @@ std::span<const engine::Vec3> backNormals(int count) {
     return {normals.buffer.data(), std::size_t(std::max(count, 0))};
 }
 
+constexpr std::size_t kPositions = 0, kUvs = 1, kColors = 2;
+constexpr engine::MeshSpan kWhole{0, std::size_t(-1)};
+constexpr std::array<qzUpdateFlags, 3> kSlotBits{qzUpdateFlags::Vertex | qzUpdateFlags::Index,
+                                                 qzUpdateFlags::UV, qzUpdateFlags::Color};
+
+// The spans that `flags` asks for: the marked slots, the whole array where nothing is marked, none where
+// the bit is clear.
+qzSlotSpans resolved(qzUpdateFlags flags, const qzSlotSpans& slots) {
+    qzSlotSpans out{};
+    for (std::size_t a = 0; a < out.size(); ++a)
+        if (has(flags, kSlotBits[a]))
+            out[a] = slots[a].empty() ? kWhole : slots[a];
+    return out;
+}
+
+// The list into the engine array: only `span` when the array kept the list's length, else all of it.
+template <class T, class Set, class Write>
+void put(engine::Mesh& mesh, std::span<const T> list, std::size_t current, engine::MeshSpan span, Set set,
+         Write write) {
+    if (span.empty())
+        return;
+    if (current == list.size() && span.end <= list.size() && span.size() < list.size())
+        (mesh.*write)(span.first, list.subspan(span.first, span.size()));
+    else
+        (mesh.*set)(list);
+}
+
 const char* boolText(bool value) {
     return value ? "True" : "False";
 }
@@ -140,6 +167,7 @@ void qzMesh::SetDynamic(bool dynamic) {
     mesh0->markDynamic();
     mesh1->markDynamic();
     lastUpdateFlags = qzUpdateFlags::All;
+    lastDirtySlots = resolved(qzUpdateFlags::All, {});
 }
 
 engine::Mesh* qzMesh::GetMeshBuffer() {
@@ -158,19 +186,43 @@ engine::Mesh* qzMesh::SwapMeshBuffer() {
     if (enableDoubleBuffer(world())) {
         isEvenMeshBuffer = !isEvenMeshBuffer;
         const qzUpdateFlags now = updateFlags;
+        const qzSlotSpans nowSlots = resolved(now, dirtySlots);
         updateFlags |= lastUpdateFlags; // what the other buffer missed last time
+        dirtySlots = nowSlots;
+        const qzSlotSpans missed = resolved(lastUpdateFlags, lastDirtySlots);
+        for (std::size_t a = 0; a < dirtySlots.size(); ++a)
+            dirtySlots[a].add(missed[a]);
         lastUpdateFlags = now;
+        lastDirtySlots = nowSlots;
     }
     return GetMeshBuffer();
 }
 
+void qzMesh::MarkSlots(qzUpdateFlags written, int firstVertex, int vertexCount) {
+    if (firstVertex < 0 || vertexCount <= 0)
+        return;
+    const engine::MeshSpan span{std::size_t(firstVertex),
+                                std::size_t(firstVertex) + std::size_t(vertexCount)};
+    for (std::size_t a = 0; a < dirtySlots.size(); ++a)
+        if (has(written, kSlotBits[a]))
+            dirtySlots[a].add(span);
+}
+
 void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
     engine::log::info("Apply___");
+    // The mesh's own changes moved slots: their arrays go whole. A sprite's new index slots shift the
+    // index list, which always goes whole, and its positions with it.
+    dirtySlots = resolved(additionalUpdateFlags, dirtySlots);
+    for (std::size_t a = 0; a < dirtySlots.size(); ++a)
+        if (has(updateFlags, kSlotBits[a]) ||
+            (a == kPositions && has(additionalUpdateFlags, qzUpdateFlags::Index)))
+            dirtySlots[a] = kWhole;
     updateFlags |= additionalUpdateFlags;
     engine::Mesh* mesh =
         (isDynamic() && updateFlags != qzUpdateFlags::None) ? SwapMeshBuffer() : GetMeshBuffer();
     if (mesh)
-        FlushBuffers(*mesh, updateFlags, vertices, indices, uvs, colors32);
+        FlushBuffers(*mesh, updateFlags, vertices, indices, uvs, colors32, &dirtySlots);
+    dirtySlots = {};
 
     // A mesh of more than 10 sprites stays active after a vertex upload even when all are hidden.
     engine::Object& o = object();
@@ -196,23 +248,26 @@ void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
 
 void qzMesh::FlushBuffers(engine::Mesh& mesh, qzUpdateFlags updateFlags, const qzList<engine::Vec3>& vertices,
                           const qzList<int>& indices, const qzList<engine::Vec2>& uvs,
-                          const qzList<engine::Color32>& colors32) {
+                          const qzList<engine::Color32>& colors32, const qzSlotSpans* slots) {
     const bool index = has(updateFlags, qzUpdateFlags::Index);
     const bool vertex = has(updateFlags, qzUpdateFlags::Vertex);
+    const qzSlotSpans spans = resolved(updateFlags, slots ? *slots : qzSlotSpans{});
     // Old triangles may name vertices the new list no longer has.
-    if (index && vertex)
+    if (index && vertex && mesh.vertexCount() != used(vertices).size())
         mesh.clearTriangles();
-    // The engine keeps the bounds fitted to the positions on every setVertices, so no separate
+    // The engine keeps the bounds fitted to the positions on every vertex change, so no separate
     // recalculation follows.
-    if (index || vertex)
-        mesh.setVertices(used(vertices));
+    put(mesh, used(vertices), mesh.vertexCount(), spans[kPositions], &engine::Mesh::setVertices,
+        &engine::Mesh::writeVertices);
     // The engine draws an attribute only when it is as long as the positions: after the vertex count
     // changed (the last sprite left), the coordinates and colours go along even without their bits.
     const std::size_t n = mesh.vertexCount();
-    if (has(updateFlags, qzUpdateFlags::UV) || (mesh.uv().size() != n && used(uvs).size() == n))
-        mesh.setUVs(used(uvs));
-    if (has(updateFlags, qzUpdateFlags::Color) || (mesh.colors().size() != n && used(colors32).size() == n))
-        mesh.setColors(used(colors32));
+    put(mesh, used(uvs), mesh.uv().size(),
+        mesh.uv().size() != n && used(uvs).size() == n ? kWhole : spans[kUvs], &engine::Mesh::setUVs,
+        &engine::Mesh::writeUVs);
+    put(mesh, used(colors32), mesh.colors().size(),
+        mesh.colors().size() != n && used(colors32).size() == n ? kWhole : spans[kColors],
+        &engine::Mesh::setColors, &engine::Mesh::writeColors);
     if (index)
         mesh.setTriangles(usedIndices(indices));
     if (has(updateFlags, qzUpdateFlags::Normal))
@@ -291,6 +346,8 @@ void qzMesh::Clear() {
         m->clear();
     updateFlags = qzUpdateFlags::None;
     lastUpdateFlags = qzUpdateFlags::None;
+    dirtySlots = {};
+    lastDirtySlots = {};
 }
 
 void qzMesh::OutputDebugInfo() {

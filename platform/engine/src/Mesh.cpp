@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace engine {
 
@@ -18,18 +19,111 @@ Bounds fit(std::span<const Vec3> points) {
     }
     return Bounds::fromMinMax(lo, hi);
 }
+// The slot of an array bit in the span table.
+std::size_t spanIndex(MeshArrays bit) {
+    return std::size_t(std::countr_zero(unsigned(bit)));
+}
+
+// A point on a face of the box: rewriting it may shrink the box.
+bool onBox(const Vec3& p, const Vec3& lo, const Vec3& hi) {
+    return p.x <= lo.x || p.y <= lo.y || p.z <= lo.z || p.x >= hi.x || p.y >= hi.y || p.z >= hi.z;
+}
 } // namespace
+
+void MeshSpan::add(MeshSpan other) {
+    if (other.empty())
+        return;
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    first = std::min(first, other.first);
+    end = std::max(end, other.end);
+}
 
 Mesh::Mesh(std::string name) : EngineObject(std::move(name)) {}
 
 void Mesh::changed(MeshArrays arrays) {
+    const std::size_t sizes[kSpanCount] = {positions_.size(), uv_.size(), colors_.size(), normals_.size(),
+                                           triangles_.size()};
+    for (std::size_t i = 0; i < kSpanCount; ++i)
+        if (any(arrays & MeshArrays(1u << i)))
+            spans_[i] = {0, sizes[i]};
     dirty_ |= arrays;
     ++version_;
+}
+
+void Mesh::changed(MeshArrays array, std::size_t first, std::size_t end) {
+    spans_[spanIndex(array)].add({first, end});
+    dirty_ |= array;
+    ++version_;
+}
+
+MeshSpan Mesh::dirtySpan(MeshArrays array) const {
+    return any(dirty_ & array) ? spans_[spanIndex(array)] : MeshSpan{};
+}
+
+void Mesh::clearDirty() {
+    dirty_ = MeshArrays::None;
+    spans_ = {};
+}
+
+template <class T>
+bool Mesh::write(std::vector<T>& array, MeshArrays bit, std::size_t first, std::span<const T> values,
+                 const char* what) {
+    if (first > array.size() || values.size() > array.size() - first) {
+        log::error(std::string("Mesh.") + what + ": elements " + std::to_string(first) + "…" +
+                       std::to_string(first + values.size()) + " lie outside the " +
+                       std::to_string(array.size()) + " there are; nothing is written",
+                   this);
+        return false;
+    }
+    if (values.empty())
+        return true;
+    std::copy(values.begin(), values.end(), array.begin() + std::ptrdiff_t(first));
+    changed(bit, first, first + values.size());
+    return true;
+}
+
+bool Mesh::writeVertices(std::size_t first, std::span<const Vec3> values) {
+    if (first > positions_.size() || values.size() > positions_.size() - first)
+        return write(positions_, MeshArrays::Positions, first, values, "writeVertices");
+    // The box stays exact: it grows around the new points, and shrinks (at the next bounds()) only when a
+    // point that is overwritten lay on it.
+    if (!boundsStale_ && !values.empty()) {
+        const Vec3 lo = bounds_.min(), hi = bounds_.max();
+        for (std::size_t i = 0; i < values.size() && !boundsStale_; ++i)
+            boundsStale_ = onBox(positions_[first + i], lo, hi);
+        if (!boundsStale_) {
+            Bounds grown = fit(values);
+            grown.encapsulate(lo);
+            grown.encapsulate(hi);
+            bounds_ = grown;
+        }
+    }
+    return write(positions_, MeshArrays::Positions, first, values, "writeVertices");
+}
+
+bool Mesh::writeUVs(std::size_t first, std::span<const Vec2> values) {
+    return write(uv_, MeshArrays::UVs, first, values, "writeUVs");
+}
+
+bool Mesh::writeColors(std::size_t first, std::span<const Color32> values) {
+    return write(colors_, MeshArrays::Colors, first, values, "writeColors");
+}
+
+const Bounds& Mesh::bounds() const {
+    if (boundsStale_) {
+        bounds_ = fit(positions_);
+        boundsStale_ = false;
+    }
+    return bounds_;
 }
 
 void Mesh::setVertices(std::span<const Vec3> positions) {
     positions_.assign(positions.begin(), positions.end());
     bounds_ = fit(positions_);
+    boundsStale_ = false;
     MeshArrays touched = MeshArrays::Positions;
     if (referenced_ > positions_.size()) {
         triangles_.clear();
@@ -91,16 +185,19 @@ void Mesh::clear() {
     triangles_.clear();
     referenced_ = 0;
     bounds_ = {};
+    boundsStale_ = false;
     changed(MeshArrays::All);
 }
 
 void Mesh::setBounds(const Bounds& bounds) {
     bounds_ = bounds;
+    boundsStale_ = false;
     ++version_;
 }
 
 void Mesh::recalculateBounds() {
     bounds_ = fit(positions_);
+    boundsStale_ = false;
     ++version_;
 }
 

@@ -47,12 +47,17 @@ constexpr std::array<AttributeFormat, kAttributeCount> kFormat{{
 
 void GpuBuffer::upload(GLenum target, const void* data, std::size_t bytes, GLenum usage) {
     GFX_GL(glBindBuffer(target, name));
-    if (bytes > capacity) {
+    if (bytes > capacity || (bytes == capacity && bytes > 0)) {
         GFX_GL(glBufferData(target, GLsizeiptr(bytes), data, usage));
         capacity = bytes;
     } else if (bytes > 0) {
         GFX_GL(glBufferSubData(target, 0, GLsizeiptr(bytes), data));
     }
+}
+
+void GpuBuffer::write(GLenum target, std::size_t offset, const void* data, std::size_t bytes) {
+    GFX_GL(glBindBuffer(target, name));
+    GFX_GL(glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data));
 }
 
 void StreamArray::make(GLint positionComponents, GLsizei stride, std::size_t uvOffset,
@@ -107,9 +112,14 @@ const GpuMesh& GpuResources::mesh(engine::Mesh& mesh) {
     MeshArrays dirty = mesh.dirty();
     if (!fresh && !any(dirty))
         return g;
+    // A buffer that held the array before this change, at the same length, takes only the dirty span.
+    std::array<engine::MeshSpan, kAttributeCount> spans{};
     for (std::size_t a = 0; a < kAttributeCount; ++a)
-        if (any(dirty & kDirtyBit[a]))
+        if (any(dirty & kDirtyBit[a])) {
+            if (g.current[a])
+                spans[a] = mesh.dirtySpan(kDirtyBit[a]);
             g.current[a] = false;
+        }
     if (any(dirty & MeshArrays::Triangles))
         g.indicesCurrent = false;
 
@@ -120,7 +130,18 @@ const GpuMesh& GpuResources::mesh(engine::Mesh& mesh) {
         // An array of another length than the positions is not used; the attribute's constant stands in.
         bool use = n > 0 && d.count == n;
         if (use && !g.current[a]) {
-            g.vertices[a].upload(GL_ARRAY_BUFFER, d.data, n * d.elementSize, usage);
+            const engine::MeshSpan span = spans[a];
+            if (g.count[a] == n && !span.empty() && span.end <= n && span.size() < n) {
+                const std::size_t offset = span.first * d.elementSize, bytes = span.size() * d.elementSize;
+                g.vertices[a].write(GL_ARRAY_BUFFER, offset, static_cast<const char*>(d.data) + offset,
+                                    bytes);
+                stats_.bytes += bytes;
+            } else {
+                g.vertices[a].upload(GL_ARRAY_BUFFER, d.data, n * d.elementSize, usage);
+                stats_.bytes += n * d.elementSize;
+            }
+            ++stats_.writes;
+            g.count[a] = n;
             g.current[a] = true;
         }
         if (use != g.enabled[a]) {
@@ -134,6 +155,8 @@ const GpuMesh& GpuResources::mesh(engine::Mesh& mesh) {
     if (!g.indicesCurrent) {
         auto indices = mesh.triangles();
         g.indices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), usage);
+        stats_.bytes += indices.size_bytes();
+        ++stats_.writes;
         g.indexCount = GLsizei(indices.size());
         g.indicesCurrent = true;
     }

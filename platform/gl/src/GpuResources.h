@@ -21,7 +21,17 @@ struct GpuBuffer {
     GLuint name = 0;
     std::size_t capacity = 0; // bytes allocated on the GPU
 
+    // The whole contents: new storage when it grows; a refill of every byte gets fresh storage too
+    // (orphaning), so it never waits for a draw still reading the old bytes.
     void upload(GLenum target, const void* data, std::size_t bytes, GLenum usage);
+    // Bytes [offset, offset + bytes) in place; they must lie inside the storage.
+    void write(GLenum target, std::size_t offset, const void* data, std::size_t bytes);
+};
+
+// What the uploads of one render() moved to the GPU, for tests and diagnostics.
+struct UploadStats {
+    std::size_t bytes = 0;  // vertex and index bytes handed to GL
+    std::size_t writes = 0; // buffer writes (whole or partial)
 };
 
 // A vertex array over one interleaved vertex buffer (position, uv, colour as normalised bytes) and an index
@@ -39,8 +49,9 @@ struct GpuMesh {
     GLuint vao = 0;
     std::array<GpuBuffer, kAttributeCount> vertices; // one per attribute
     GpuBuffer indices;
-    std::array<bool, kAttributeCount> current{}; // the buffer holds the mesh's array as it is now
-    std::array<bool, kAttributeCount> enabled{}; // the attribute reads its buffer (not the constant)
+    std::array<bool, kAttributeCount> current{};      // the buffer holds the mesh's array as it is now
+    std::array<std::size_t, kAttributeCount> count{}; // elements the buffer holds
+    std::array<bool, kAttributeCount> enabled{};      // the attribute reads its buffer (not the constant)
     bool indicesCurrent = false;
     GLsizei indexCount = 0;
 };
@@ -61,7 +72,8 @@ public:
     GpuResources(const GpuResources&) = delete;
     GpuResources& operator=(const GpuResources&) = delete;
 
-    // The mesh's GL copy with every changed array uploaded; clears the mesh's dirty bits.
+    // The mesh's GL copy with every changed array uploaded (only the dirty span of an array whose length
+    // stayed); clears the mesh's dirty bits.
     const GpuMesh& mesh(engine::Mesh& mesh);
     // The texture's GL name, uploaded if its version moved; 0 for an empty texture.
     GLuint texture(const engine::Texture2D& texture);
@@ -74,6 +86,9 @@ public:
     std::size_t textureCount() const { return textures_.size(); }
     GLuint vertexArrayOf(engine::InstanceId id) const;
     GLuint textureNameOf(engine::InstanceId id) const;
+    // Counted since the last resetStats().
+    const UploadStats& stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
 
 private:
     static void free(GpuMesh& m);
@@ -81,6 +96,7 @@ private:
 
     std::unordered_map<engine::InstanceId, GpuMesh> meshes_;
     std::unordered_map<engine::InstanceId, GpuTexture> textures_;
+    UploadStats stats_;
 };
 
 } // namespace gfx::detail

@@ -91,6 +91,11 @@ bool beforeTransparent(const DrawItem* a, const DrawItem* b) {
     return beforeOpaque(a, b);
 }
 
+// Drawn in the back-to-front pass.
+bool isTransparent(const DrawItem& item) {
+    return item.shader->transparent() || item.particles;
+}
+
 // Screen pixels of a camera, rounded to whole pixels on both edges so that neighbours neither gap nor
 // overlap.
 struct PixelBox {
@@ -135,6 +140,17 @@ struct Renderer::Impl {
     detail::ParticleBatch particles;
     detail::CameraAxes view; // of the camera being drawn
 
+    // How one camera of the frame uses the depth buffer.
+    struct DepthPlan {
+        bool opaque = false;      // it draws opaque geometry
+        bool transparent = false; // it draws alpha-blended geometry or particles
+        bool test = false;        // it tests depth
+        bool clear = false;       // it clears depth (its flags ask, and a test at or after it reads it)
+    };
+    std::vector<DepthPlan> depthPlans; // per camera, in drawing order
+    bool depthFrameClear = false;      // some camera tests: the frame starts with depth cleared
+    Renderer::FrameStats stats;
+
     std::uint64_t viewStamp = 0;
     std::uint64_t lightStamp = 0;
     LightState light;
@@ -154,7 +170,8 @@ struct Renderer::Impl {
     void bindTexture(GLuint name);
     void beginFrame(Vec2 drawable);
     void collectItems(const engine::World& world, std::uint32_t layersSeen);
-    void drawCamera(const engine::Camera& camera);
+    void planDepth();
+    void drawCamera(const engine::Camera& camera, const DepthPlan& plan);
     void draw(const DrawItem& item, const Mat4& viewProjection);
     void gatherParticles(const engine::World& world, std::uint32_t layersSeen, std::vector<DrawItem>& items,
                          std::size_t& order);
@@ -234,27 +251,40 @@ void Renderer::Impl::collectItems(const engine::World& world, std::uint32_t laye
     gatherParticles(world, layersSeen, items, order);
 }
 
-void Renderer::Impl::drawCamera(const engine::Camera& camera) {
+void Renderer::Impl::planDepth() {
+    // Depth is cleared to the far plane before any camera reads it, so a test matters only where opaque
+    // geometry was written earlier and not cleared since: a camera tests when it draws opaque geometry, or
+    // transparent geometry without clearing depth itself after an opaque camera. A depth clear matters
+    // only to a test at or after it.
+    depthPlans.clear();
+    bool opaqueBefore = false;
+    for (const engine::Camera* camera : cameras) {
+        DepthPlan plan;
+        for (const DrawItem& item : items)
+            if (camera->seesLayer(item.layer))
+                (isTransparent(item) ? plan.transparent : plan.opaque) = true;
+        const bool clears = camera->clearFlags != engine::CameraClear::Nothing;
+        plan.test = plan.opaque || (plan.transparent && !clears && opaqueBefore);
+        plan.clear = clears;
+        opaqueBefore = opaqueBefore || plan.opaque;
+        depthPlans.push_back(plan);
+    }
+    bool testLater = false;
+    for (std::size_t i = depthPlans.size(); i-- > 0;) {
+        DepthPlan& plan = depthPlans[i];
+        testLater = testLater || plan.test;
+        plan.clear = plan.clear && testLater;
+    }
+    depthFrameClear = testLater;
+}
+
+void Renderer::Impl::drawCamera(const engine::Camera& camera, const DepthPlan& plan) {
     PixelBox box = pixelBox(camera.pixelRect());
     if (box.width <= 0 || box.height <= 0)
         return;
     GFX_GL(glViewport(box.x, box.y, box.width, box.height));
     GFX_GL(glEnable(GL_SCISSOR_TEST)); // clears ignore the viewport
     GFX_GL(glScissor(box.x, box.y, box.width, box.height));
-    GFX_GL(glDepthMask(GL_TRUE));
-    switch (camera.clearFlags) {
-    case engine::CameraClear::SolidColor: {
-        const engine::Color& c = camera.backgroundColor;
-        GFX_GL(glClearColor(c.r, c.g, c.b, c.a));
-        GFX_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
-        break;
-    }
-    case engine::CameraClear::DepthOnly:
-        GFX_GL(glClear(GL_DEPTH_BUFFER_BIT));
-        break;
-    case engine::CameraClear::Nothing:
-        break;
-    }
 
     const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     ++viewStamp;
@@ -267,7 +297,7 @@ void Renderer::Impl::drawCamera(const engine::Camera& camera) {
     for (DrawItem& item : items) {
         if (!camera.seesLayer(item.layer))
             continue;
-        if (item.shader->transparent() || item.particles) {
+        if (isTransparent(item)) {
             float distance = glm::dot(item.boundsCenter - eye, forward);
             item.distance = std::isnan(distance) ? 0.0f : distance; // the sort needs a strict order
             transparent.push_back(&item);
@@ -278,8 +308,28 @@ void Renderer::Impl::drawCamera(const engine::Camera& camera) {
     std::sort(opaque.begin(), opaque.end(), beforeOpaque);
     std::sort(transparent.begin(), transparent.end(), beforeTransparent);
 
-    GFX_GL(glEnable(GL_DEPTH_TEST));
-    GFX_GL(glDepthFunc(GL_LEQUAL)); // coplanar opaque geometry: the later draw wins, as in scene order
+    GLbitfield clear = 0;
+    if (camera.clearFlags == engine::CameraClear::SolidColor) {
+        const engine::Color& c = camera.backgroundColor;
+        GFX_GL(glClearColor(c.r, c.g, c.b, c.a));
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (plan.clear) {
+        GFX_GL(glDepthMask(GL_TRUE));
+        clear |= GL_DEPTH_BUFFER_BIT;
+        ++stats.depthClears;
+    }
+    if (clear)
+        GFX_GL(glClear(clear));
+
+    if (plan.test) {
+        GFX_GL(glEnable(GL_DEPTH_TEST));
+        GFX_GL(glDepthFunc(GL_LEQUAL)); // coplanar opaque geometry: the later draw wins, as in scene order
+        ++stats.depthCameras;
+    } else {
+        GFX_GL(glDisable(GL_DEPTH_TEST));
+    }
+    GFX_GL(glDepthMask(GL_TRUE));
     GFX_GL(glDisable(GL_BLEND));
     for (const DrawItem* item : opaque)
         draw(*item, viewProjection);
@@ -349,6 +399,7 @@ void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
     if (vao)
         GFX_GL(glBindVertexArray(vao)); // the particle batch has bound its own
     GFX_GL(glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr));
+    ++stats.drawCalls;
 }
 
 void Renderer::Impl::gatherParticles(const engine::World& world, std::uint32_t layersSeen,
@@ -481,18 +532,23 @@ void Renderer::render(engine::World& world, Vec2 drawable) {
     if (world.screenSize() != Vec2(float(width), float(height)))
         world.setScreenSize(width, height);
     r.beginFrame(Vec2(float(width), float(height)));
+    r.stats = {};
+    r.resources.resetStats();
     GFX_GL(glClearColor(0, 0, 0, 1));
-    GFX_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
 
     engine::Camera::sortByDepth(world, r.cameras);
     std::uint32_t layersSeen = 0;
     for (const engine::Camera* camera : r.cameras)
         layersSeen |= camera->cullingMask;
     r.collectItems(world, layersSeen);
+    r.planDepth();
+    if (r.depthFrameClear)
+        ++r.stats.depthClears;
+    GFX_GL(glClear(GL_COLOR_BUFFER_BIT | (r.depthFrameClear ? GL_DEPTH_BUFFER_BIT : 0)));
     r.light = findLight(world);
     ++r.lightStamp;
-    for (const engine::Camera* camera : r.cameras)
-        r.drawCamera(*camera);
+    for (std::size_t i = 0; i < r.cameras.size(); ++i)
+        r.drawCamera(*r.cameras[i], r.depthPlans[i]);
     // The retained UI over every camera; the GUI pass comes later, over it.
     engine::UiCanvas::sorted(world, r.canvases);
     for (engine::UiCanvas* canvas : r.canvases)
@@ -500,6 +556,8 @@ void Renderer::render(engine::World& world, Vec2 drawable) {
 
     GFX_GL(glDisable(GL_SCISSOR_TEST));
     GFX_GL(glBindVertexArray(0));
+    r.stats.uploadedBytes = r.resources.stats().bytes;
+    r.stats.bufferWrites = r.resources.stats().writes;
 }
 
 void Renderer::renderGui(GlGui& gui, Vec2 drawable) {
@@ -538,6 +596,10 @@ unsigned Renderer::meshVertexArray(engine::InstanceId mesh) const {
 
 unsigned Renderer::textureName(engine::InstanceId texture) const {
     return impl_->resources.textureNameOf(texture);
+}
+
+const Renderer::FrameStats& Renderer::lastFrame() const {
+    return impl_->stats;
 }
 
 } // namespace gfx

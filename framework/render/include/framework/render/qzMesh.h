@@ -4,7 +4,9 @@
 //
 // Upload: Apply hands the engine mesh exactly the arrays its gathered flags name (Vertex or Index:
 // positions; UV; Color; Index: triangles; Normal: normals), each at exactly the list's count; the engine
-// then uploads only those. No GL call happens here.
+// then uploads only those. No GL call happens here. Within an array whose length stayed, only the vertex
+// slots the layer marked (MarkSlots: the sprites that rewrote them this frame) are written, so the engine
+// uploads just that span; the mesh's own changes (slots removed, order changed) write the whole array.
 //
 // Double buffering: in dynamic mode the mesh alternates two engine meshes on every upload with changes, so
 // the mesh being drawn is not the one being written; the flags of the previous upload are merged into the
@@ -33,9 +35,14 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Types.h"
 
+#include <array>
 #include <vector>
 
 namespace qz2D {
+
+// Vertex slots rewritten since the last upload, per array: positions, texture coordinates, colours. An
+// empty span under a set bit means the whole array.
+using qzSlotSpans = std::array<engine::MeshSpan, 3>;
 
 class qzLayer;
 class qzLayeredSprite;
@@ -70,12 +77,16 @@ public:
     // The layer's once-per-frame upload: the mesh's own flags plus `additionalUpdateFlags`; then the mesh
     // object's active state follows its sprites; the flags are cleared.
     void Apply(qzUpdateFlags additionalUpdateFlags);
+    // The slots [firstVertex, firstVertex + vertexCount) were rewritten for the arrays `written` names
+    // (Vertex, UV, Color); the next Apply writes only the marked slots of those arrays.
+    void MarkSlots(qzUpdateFlags written, int firstVertex, int vertexCount);
 
-    // Hands `mesh` the arrays `updateFlags` names (see the banner). The index list's values must name
-    // vertices of the list.
+    // Hands `mesh` the arrays `updateFlags` names (see the banner); with `slots`, only those slots of an
+    // array whose length stayed. The index list's values must name vertices of the list.
     static void FlushBuffers(engine::Mesh& mesh, qzUpdateFlags updateFlags,
                              const qzList<engine::Vec3>& vertices, const qzList<int>& indices,
-                             const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32);
+                             const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32,
+                             const qzSlotSpans* slots = nullptr);
     // The outline form: nine copies of the geometry, eight shifted by `sfactor` world units in the eight
     // directions and coloured `outColor`, then the geometry itself on top; uploaded as FlushBuffers does.
     // Uses the current world's scratch lists; allocates only when they grow.
@@ -139,6 +150,8 @@ public:
     qzList<engine::Color32> colors32;
     qzUpdateFlags updateFlags = qzUpdateFlags::None;     // changes of the mesh itself (slots removed, order)
     qzUpdateFlags lastUpdateFlags = qzUpdateFlags::None; // the flags of the previous upload
+    qzSlotSpans dirtySlots{};                            // marked since the last upload
+    qzSlotSpans lastDirtySlots{};                        // what the previous upload wrote
 
 protected:
     void OnCreate() override;

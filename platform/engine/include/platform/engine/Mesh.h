@@ -12,14 +12,20 @@
 //   colour white, normal -z).
 // - setVertices keeps the bounds fitted to the positions, because culling must never use stale bounds;
 //   setBounds overrides them until the next setVertices or recalculateBounds.
-// - Each successful change raises the dirty bit of the array it touched and grows version(); the backend
-//   calls clearDirty() after it uploaded.
+// - Each successful change raises the dirty bit of the array it touched, widens that array's dirty span and
+//   grows version(); the backend calls clearDirty() after it uploaded. A setter marks its whole array, a
+//   write* call only the elements it rewrote, so the backend can upload just those.
+// - write* rewrites elements in place and never changes a length: a run that does not lie inside the array
+//   is refused (an error log, nothing changes). writeVertices keeps the bounds fitted as setVertices does;
+//   the refit waits for the next bounds() when a rewritten point lay on the box.
 #pragma once
 
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Flags.h"
 #include "platform/engine/Types.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,6 +44,18 @@ enum class MeshArrays : std::uint8_t {
     All = 31,
 };
 template <> struct EnableFlags<MeshArrays> : std::true_type {};
+
+// The elements [first, end) of one array; empty when end <= first.
+struct MeshSpan {
+    std::size_t first = 0;
+    std::size_t end = 0;
+
+    bool empty() const { return end <= first; }
+    std::size_t size() const { return empty() ? 0 : end - first; }
+    // The smallest span holding both.
+    void add(MeshSpan other);
+    bool operator==(const MeshSpan&) const = default;
+};
 
 class Mesh : public EngineObject {
 public:
@@ -61,11 +79,16 @@ public:
     // triangles or names a vertex at or beyond vertexCount().
     bool setTriangles(std::span<const std::uint32_t> indices);
     void clearTriangles();
+    // Rewrite the elements from `first` on with `values`; false (an error log, nothing changed) when they
+    // do not lie inside the array. Only the rewritten run is marked dirty.
+    bool writeVertices(std::size_t first, std::span<const Vec3> values);
+    bool writeUVs(std::size_t first, std::span<const Vec2> values);
+    bool writeColors(std::size_t first, std::span<const Color32> values);
     // Empties every array and resets the bounds; the dynamic hint stays.
     void clear();
 
     // Local-space box around the positions; an empty mesh has a zero box at the origin.
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const;
     void setBounds(const Bounds& bounds);
     void recalculateBounds();
 
@@ -74,12 +97,21 @@ public:
     bool isDynamic() const { return dynamic_; }
 
     MeshArrays dirty() const { return dirty_; }
-    void clearDirty() { dirty_ = MeshArrays::None; }
+    // The elements of one array (Positions, UVs, Colors, Normals or Triangles) changed since clearDirty();
+    // empty when its dirty bit is clear.
+    MeshSpan dirtySpan(MeshArrays array) const;
+    void clearDirty();
     // Grows on every change of data, bounds or hint; starts at 1 so 0 can mean "never seen".
     std::uint64_t version() const { return version_; }
 
 private:
+    static constexpr std::size_t kSpanCount = 5; // one per array bit
     void changed(MeshArrays arrays);
+    // Marks elements [first, end) of one array dirty.
+    void changed(MeshArrays array, std::size_t first, std::size_t end);
+    template <class T>
+    bool write(std::vector<T>& array, MeshArrays bit, std::size_t first, std::span<const T> values,
+               const char* what);
 
     std::vector<Vec3> positions_;
     std::vector<Vec2> uv_;
@@ -87,7 +119,9 @@ private:
     std::vector<Vec3> normals_;
     std::vector<std::uint32_t> triangles_;
     std::size_t referenced_ = 0; // highest triangle index + 1; 0 without triangles
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool boundsStale_ = false; // refit on the next bounds()
+    std::array<MeshSpan, kSpanCount> spans_{};
     MeshArrays dirty_ = MeshArrays::None;
     std::uint64_t version_ = 1;
     bool dynamic_ = false;

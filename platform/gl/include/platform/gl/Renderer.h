@@ -11,7 +11,8 @@
 // step. Drawing from the hook (not after step) keeps objects destroyed at the end of the frame, and a
 // screen loaded then, out of the frame they do not belong to.
 //
-// Per camera: viewport and scissor = Camera::pixelRect(); clear per clearFlags; then the enabled mesh
+// Per camera: viewport and scissor = Camera::pixelRect(); clear per clearFlags (the depth part only when
+// the camera uses depth, below); then the enabled mesh
 // renderers whose object's layer the camera sees, with a live mesh, material and shader: opaque shaders
 // first (render queue, then scene order; depth test and write), then alpha-blended ones back to front by
 // the distance of their world-bounds centre along the camera's forward axis (ties: render queue, then
@@ -22,6 +23,11 @@
 // colour (plain colour squares without a material). Their quads are rebuilt per camera into buffers the
 // renderer reuses.
 // The drawable is cleared to black before the first camera, so no camera means a black frame.
+//
+// Depth: a camera uses the depth buffer only when it draws opaque geometry, or transparent geometry over
+// depth that an earlier camera of the frame wrote and it did not clear. A camera of 2D layers and sprites
+// alone (all alpha blended) neither clears nor tests depth; a depth clear it skips is made up by the next
+// camera that does use depth, so every picture is the same as with depth everywhere.
 //
 // GPU copies of engine assets are cached by instance id and follow their version: meshes upload only the
 // arrays they mark dirty (then Mesh::clearDirty), textures again when Texture2D::version() moved. A cached
@@ -74,6 +80,16 @@ public:
     std::size_t cachedTextureCount() const;
     unsigned meshVertexArray(engine::InstanceId mesh) const;
     unsigned textureName(engine::InstanceId texture) const;
+
+    // What the last render() did.
+    struct FrameStats {
+        std::size_t drawCalls = 0;
+        std::size_t uploadedBytes = 0; // mesh vertex and index bytes handed to GL
+        std::size_t bufferWrites = 0;  // mesh buffer uploads, whole or partial
+        int depthCameras = 0;          // cameras drawn with the depth test
+        int depthClears = 0;           // depth clears, the frame's own included
+    };
+    const FrameStats& lastFrame() const;
 
 private:
     struct Impl;
