@@ -57,6 +57,7 @@ void qz2DRenderer::customizeLayerZ(bool value) {
 
 qzLayer& qz2DRenderer::CreateLayer() {
     qzLayer& layer = world().createObject("New Layer").addComponent<qzLayer>();
+    layer.renderer = this;
     layerList.emplace_back(layer);
     ResortLayerDepth();
     return layer;
@@ -83,6 +84,7 @@ void qz2DRenderer::InsertLayer(int index, qzLayer& layer) {
     std::erase(layerList, engine::Ref<qzLayer>(layer));
     index = std::clamp(index, 0, int(layerList.size()));
     layerList.emplace(layerList.begin() + index, layer);
+    layer.renderer = this;
     layer.GenerateMeshes();
     ResortLayerDepth();
 }

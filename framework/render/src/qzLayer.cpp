@@ -764,8 +764,9 @@ void qzLayer::Compact() {
 }
 
 void qzLayer::ResortDepths() {
-    if (qz2DRenderer* renderer = qz2DRenderer::instance(world()))
-        renderer->ResortLayerDepth();
+    // The world's registered renderer may be another camera's, which does not place this layer.
+    if (qz2DRenderer* r = renderer ? renderer.get() : qz2DRenderer::instance(world()))
+        r->ResortLayerDepth();
 }
 
 // ---- per frame

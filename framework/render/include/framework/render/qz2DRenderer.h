@@ -51,12 +51,14 @@ public:
     void customizeLayerZ(bool value); // when changed: stores, ResortLayerDepth()
 
     // ---- layers
-    // A new object named "New Layer" with a qzLayer, appended to the list, depths re-sorted.
+    // A new object named "New Layer" with a qzLayer (its renderer this one), appended to the list, depths
+    // re-sorted.
     qzLayer& CreateLayer();
     // Removes the layer from the list and destroys its object (at the end of the frame).
     void DestroyLayer(int index);
     void DestroyLayer(qzLayer& layer);
-    // Inserts at `index` clamped to 0…count, generates the layer's meshes, re-sorts depths.
+    // Inserts at `index` clamped to 0…count, makes this the layer's renderer, generates the layer's meshes,
+    // re-sorts depths.
     void InsertLayer(int index, qzLayer& layer);
     // The first live layer whose object is named `name`; none when there is none.
     qzLayer* GetLayer(std::string_view name) const;

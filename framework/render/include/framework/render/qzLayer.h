@@ -131,7 +131,8 @@ public:
     std::vector<engine::Ref<qzMesh>> meshList;
 
     // The renderer a layer made from a document joins (appended to its list) when created; none leaves
-    // the listing to whoever made the layer (qz2DRenderer::CreateLayer, InsertLayer).
+    // the listing to whoever made the layer (qz2DRenderer::CreateLayer, InsertLayer, which set it). New
+    // meshes are placed by this renderer, so a screen with two renderers keeps each layer at its own depth.
     engine::Ref<qz2DRenderer> renderer;
 
 protected:
@@ -171,7 +172,7 @@ private:
 
     // Every layered sprite on the object and its descendants, inactive ones included.
     static std::vector<qzLayeredSprite*> SpritesBelow(engine::Object& object);
-    void ResortDepths(); // asks the renderer to re-place layers and meshes
+    void ResortDepths(); // asks its renderer (else the world's) to re-place layers and meshes
 
     bool show_ = true;
     bool ordered_ = true;
