@@ -30,7 +30,10 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #ifdef ZEL_BENCH_SFML
@@ -139,18 +142,21 @@ void ours(benchmark::State& state) {
             move(i, 0, false);
         }
         int frame = 0;
+        long allocations = 0; // of the moves and the step, not of the pixel read
         auto step = [&] {
             ++frame;
-            forMoving(n, percent, frame, [&](std::size_t i) { move(i, frame, true); });
-            world.step(1.0f / 60);
+            allocations += engine::testkit::allocationsDuring([&] {
+                forMoving(n, percent, frame, [&](std::size_t i) { move(i, frame, true); });
+                world.step(1.0f / 60);
+            });
             benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
             offscreen->window->swap();
         };
         for (int i = 0; i < kWarmFrames; ++i)
             step();
-        long allocations = 0;
+        allocations = 0;
         for (auto _ : state)
-            allocations += engine::testkit::allocationsDuring(step);
+            step();
         report(state, allocations);
         state.counters["meshes"] = double(layer.liveMeshes().size());
     }
@@ -165,7 +171,6 @@ void sdlGeometry(benchmark::State& state) {
         state.SkipWithError((std::string("SDL video: ") + SDL_GetError()).c_str());
         return;
     }
-    SDL_GL_ResetAttributes(); // our window asked for a core context; SDL's renderer makes its own
     SDL_Window* window = SDL_CreateWindow("sprite_compare", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!sdl) {
@@ -353,51 +358,65 @@ void workloads(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(ours)->Apply(workloads);
+BENCHMARK(sdlGeometry)->Apply(workloads);
 BENCHMARK(sfmlSprite)->Apply(workloads);
 BENCHMARK(sfmlVertexArray)->Apply(workloads);
-BENCHMARK(sdlGeometry)->Apply(workloads);
+BENCHMARK(ours)->Apply(workloads);
 
-// Keeps the median CPU time of every run and prints ours against each peer at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The median CPU time per sprite of every run, written as "family<TAB>args<TAB>ns" lines to `out` (a pipe
+// to the parent process), beside the usual console output.
+class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    explicit MedianReporter(int out) : out_(out) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            const std::string args = run.run_name.args;
             const auto sprites = run.counters.find("sprites");
-            if (sprites == run.counters.end())
+            if (run.error_occurred || run.aggregate_name != "median" || sprites == run.counters.end())
                 continue;
-            nsPerSprite_[args][name] = run.GetAdjustedCPUTime() * 1e6 / sprites->second.value; // ms → ns
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nCPU per frame per sprite, median (ns); ratio ours / peer\n");
-        std::printf("%-22s %10s %12s %12s %12s\n", "workload", "ours", "sf::Sprite", "VertexArray",
-                    "SDL_Geometry");
-        for (const auto& [args, byName] : nsPerSprite_) {
-            auto ours = byName.find("ours");
-            if (ours == byName.end())
-                continue;
-            std::printf("%-22s %10.1f", args.c_str(), ours->second);
-            for (const char* peer : {"sfmlSprite", "sfmlVertexArray", "sdlGeometry"}) {
-                auto it = byName.find(peer);
-                if (it == byName.end())
-                    std::printf(" %12s", "skipped");
-                else
-                    std::printf(" %12.2f", ours->second / it->second);
-            }
-            std::printf("\n");
+            const double ns = run.GetAdjustedCPUTime() * 1e6 / sprites->second.value; // ms → ns
+            const std::string line =
+                run.run_name.function_name + "\t" + run.run_name.args + "\t" + std::to_string(ns) + "\n";
+            if (write(out_, line.data(), line.size()) < 0)
+                std::perror("sprite_compare: pipe");
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> nsPerSprite_;
+    int out_;
 };
+
+// Runs one family of benchmarks in a child process and gives its medians, by workload. Each library gets
+// a fresh process: their GL contexts (EGL for ours and SDL, GLX for SFML) do not take turns on one thread.
+std::map<std::string, double> runFamily(const std::string& family, const std::string& filter) {
+    std::map<std::string, double> out;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return out;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        MedianReporter reporter(fds[1]);
+        const bool all = filter.empty() || filter == "." || filter == "all";
+        benchmark::RunSpecifiedBenchmarks(&reporter, "^" + family + "/" + (all ? "" : ".*(" + filter + ")"));
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    std::istringstream lines(text);
+    for (std::string name, args, ns;
+         std::getline(lines, name, '\t') && std::getline(lines, args, '\t') && std::getline(lines, ns);)
+        out[args] = std::stod(ns);
+    return out;
+}
 
 } // namespace
 
@@ -405,8 +424,27 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    const char* peers[] = {"sfmlSprite", "sfmlVertexArray", "sdlGeometry"};
+    const std::map<std::string, double> ourRuns = runFamily("ours", filter);
+    std::map<std::string, std::map<std::string, double>> peerRuns;
+    for (const char* peer : peers)
+        peerRuns[peer] = runFamily(peer, filter);
+
+    std::printf("\nCPU per frame per sprite, median (ns); ratio ours / peer\n");
+    std::printf("%-22s %10s %12s %12s %12s\n", "workload", "ours", "sf::Sprite", "VertexArray",
+                "SDL_Geometry");
+    for (const auto& [args, ns] : ourRuns) {
+        std::printf("%-22s %10.1f", args.c_str(), ns);
+        for (const char* peer : peers) {
+            const std::map<std::string, double>& runs = peerRuns[peer];
+            if (auto it = runs.find(args); it != runs.end())
+                std::printf(" %12.2f", ns / it->second);
+            else
+                std::printf(" %12s", "skipped");
+        }
+        std::printf("\n");
+    }
     benchmark::Shutdown();
     return 0;
 }
