@@ -358,10 +358,14 @@ void workloads(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(sdlGeometry)->Apply(workloads);
-BENCHMARK(sfmlSprite)->Apply(workloads);
-BENCHMARK(sfmlVertexArray)->Apply(workloads);
-BENCHMARK(ours)->Apply(workloads);
+// The benchmarks by family, registered in the child process that runs them.
+struct Family {
+    const char* name;
+    void (*run)(benchmark::State&);
+};
+constexpr Family kOurs{"ours", ours};
+constexpr Family kPeers[] = {
+    {"sfmlSprite", sfmlSprite}, {"sfmlVertexArray", sfmlVertexArray}, {"sdlGeometry", sdlGeometry}};
 
 // The median CPU time per sprite of every run, written as "family<TAB>args<TAB>ns" lines to `out` (a pipe
 // to the parent process), beside the usual console output.
@@ -388,7 +392,7 @@ private:
 
 // Runs one family of benchmarks in a child process and gives its medians, by workload. Each library gets
 // a fresh process: their GL contexts (EGL for ours and SDL, GLX for SFML) do not take turns on one thread.
-std::map<std::string, double> runFamily(const std::string& family, const std::string& filter) {
+std::map<std::string, double> runFamily(const Family& family) {
     std::map<std::string, double> out;
     int fds[2];
     if (pipe(fds) != 0)
@@ -398,8 +402,8 @@ std::map<std::string, double> runFamily(const std::string& family, const std::st
     if (pid == 0) {
         close(fds[0]);
         MedianReporter reporter(fds[1]);
-        const bool all = filter.empty() || filter == "." || filter == "all";
-        benchmark::RunSpecifiedBenchmarks(&reporter, "^" + family + "/" + (all ? "" : ".*(" + filter + ")"));
+        workloads(benchmark::RegisterBenchmark(family.name, family.run));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         std::fflush(stdout);
         _exit(0);
     }
@@ -424,20 +428,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const std::string filter = benchmark::GetBenchmarkFilter();
-    const char* peers[] = {"sfmlSprite", "sfmlVertexArray", "sdlGeometry"};
-    const std::map<std::string, double> ourRuns = runFamily("ours", filter);
+    const std::map<std::string, double> ourRuns = runFamily(kOurs);
     std::map<std::string, std::map<std::string, double>> peerRuns;
-    for (const char* peer : peers)
-        peerRuns[peer] = runFamily(peer, filter);
+    for (const Family& peer : kPeers)
+        peerRuns[peer.name] = runFamily(peer);
 
     std::printf("\nCPU per frame per sprite, median (ns); ratio ours / peer\n");
     std::printf("%-22s %10s %12s %12s %12s\n", "workload", "ours", "sf::Sprite", "VertexArray",
                 "SDL_Geometry");
     for (const auto& [args, ns] : ourRuns) {
         std::printf("%-22s %10.1f", args.c_str(), ns);
-        for (const char* peer : peers) {
-            const std::map<std::string, double>& runs = peerRuns[peer];
+        for (const Family& peer : kPeers) {
+            const std::map<std::string, double>& runs = peerRuns[peer.name];
             if (auto it = runs.find(args); it != runs.end())
                 std::printf(" %12.2f", ns / it->second);
             else

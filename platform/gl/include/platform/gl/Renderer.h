@@ -30,9 +30,10 @@
 // camera that does use depth, so every picture is the same as with depth everywhere.
 //
 // GPU copies of engine assets are cached by instance id and follow their version: meshes upload only the
-// arrays they mark dirty (then Mesh::clearDirty), textures again when Texture2D::version() moved. A cached
-// asset that has been destroyed is freed at the start of the next render() or renderGui(). One renderer per
-// context: the dirty bits are cleared by whichever renderer uploads first.
+// arrays they mark dirty, and of an array that kept its length only the dirty span (then
+// Mesh::clearDirty); textures again when Texture2D::version() moved. One draw call per mesh renderer. A
+// cached asset that has been destroyed is freed at the start of the next render() or renderGui(). One
+// renderer per context: the dirty bits are cleared by whichever renderer uploads first.
 //
 // Failures: init() logs each compile or link error and returns false; render calls before a successful
 // init log one error and draw nothing. In debug builds every GL call is followed by a glGetError check
