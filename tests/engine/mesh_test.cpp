@@ -295,9 +295,11 @@ TEST(Mesh, WritesRewriteInPlaceAndMarkOnlyTheirSpan) {
         EXPECT_EQ(mesh.dirtySpan(c.array), c.span);
         EXPECT_GT(mesh.version(), version);
         EXPECT_EQ(mesh.vertexCount(), 8u) << "a write never changes a length";
-        for (MeshArrays other : {MeshArrays::Positions, MeshArrays::UVs, MeshArrays::Colors})
-            if (other != c.array)
+        for (MeshArrays other : {MeshArrays::Positions, MeshArrays::UVs, MeshArrays::Colors}) {
+            if (other != c.array) {
                 EXPECT_TRUE(mesh.dirtySpan(other).empty());
+            }
+        }
         mesh.clearDirty();
         EXPECT_TRUE(mesh.dirtySpan(c.array).empty());
     }
@@ -339,7 +341,7 @@ TEST(Mesh, WritesKeepTheBoundsFitted) {
         {"grows it", 3, {{3, 5, -2}}, {0, 0, -2}, {7, 5, 0}},
         {"the last point moves in: the box shrinks", 7, {{2, 0, 0}}, {0, 0, 0}, {6, 0, 0}},
         {"the first point moves out", 0, {{-3, 0, 1}}, {-3, 0, 0}, {7, 0, 1}},
-        {"both ends move in", 0, {{1, 0, 0}}, {1, 0, 0}, {7, 0, 0}},
+        {"the first point moves onto its neighbour", 0, {{1, 0, 0}}, {1, 0, 0}, {7, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
