@@ -18,10 +18,10 @@ constexpr const char* kUserExists = "SELECT 1 FROM users WHERE uid = ?1";
 constexpr const char* kDeleteEntries = "DELETE FROM best WHERE uid = ?1";
 constexpr const char* kDeleteUser = "DELETE FROM users WHERE uid = ?1";
 constexpr const char* kRename = "UPDATE best SET name = ?2 WHERE uid = ?1";
-// The order of RankIndex.h: higher score, then the earlier time, then the earlier commit.
+// The order of RankIndex.h: higher score, then the earlier time, the earlier commit, the lower id.
 constexpr const char* kBoardRows = "SELECT uid, score, reached_ms, seq, name, nation, cmt FROM best"
                                    " WHERE period = ?1 AND period_key = ?2 AND gid = ?3 AND tid = ?4"
-                                   " ORDER BY score DESC, reached_ms ASC, seq ASC";
+                                   " ORDER BY score DESC, reached_ms, seq, uid";
 
 // Runs `change` in an immediate transaction when the user exists; the rows it changed, or none.
 template <class Change> std::optional<std::int64_t> changeUser(sqlite3* db, std::int32_t uid, Change change) {

@@ -22,6 +22,17 @@
 
 namespace servertest {
 
+// In a forked child: becomes `program` with `args`, or ends the child with 127.
+[[noreturn]] inline void execOrExit(const char* program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(program, argv.data());
+    ::_exit(127);
+}
+
 // zelvaran-server in a child process; killed with SIGKILL when still running at the end.
 class ServerProcess {
 public:
@@ -37,13 +48,7 @@ public:
             const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(err, STDERR_FILENO);
             ::close(out[0]);
-            std::vector<char*> argv{const_cast<char*>(program)};
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(program, argv.data());
-            ::_exit(127);
+            execOrExit(program, args);
         }
         ::close(out[1]);
         out_ = out[0];
@@ -122,13 +127,7 @@ inline Finished runToEnd(const std::vector<std::string>& args, const char* progr
         ::dup2(err[1], STDERR_FILENO);
         ::close(out[0]);
         ::close(err[0]);
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(program, argv.data());
-        ::_exit(127);
+        execOrExit(program, args);
     }
     ::close(out[1]);
     ::close(err[1]);

@@ -20,6 +20,17 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
+// A square glyph of `size` pixels at the texture's corner that advances `advance`.
+void addGlyph(qzBitmapFont& font, char32_t c, int advance, int size) {
+    qzBitmapFont::CharInfo g;
+    g.id = std::int32_t(c);
+    g.x = g.y = 0;
+    g.width = g.height = size;
+    g.xoffset = g.yoffset = 0;
+    g.xadvance = advance;
+    font.charInfos.push_back(g);
+}
+
 // Latin letters, digits, white space and line breaks advance 10 pixels, CJK and Hangul characters and
 // U+1F600 20; the pair A V is kerned by −2.
 class MeasuredFont {
@@ -43,15 +54,7 @@ public:
     qzFont wrapper;
 
 private:
-    void add(char32_t c, int advance) {
-        qzBitmapFont::CharInfo g;
-        g.id = std::int32_t(c);
-        g.x = g.y = 0;
-        g.width = g.height = 8;
-        g.xoffset = g.yoffset = 0;
-        g.xadvance = advance;
-        font.charInfos.push_back(g);
-    }
+    void add(char32_t c, int advance) { addGlyph(font, c, advance, 8); }
 };
 
 struct Line {
@@ -280,15 +283,7 @@ public:
     qzFont wrapper;
 
 private:
-    void add(char32_t c, int advance) {
-        qzBitmapFont::CharInfo g;
-        g.id = std::int32_t(c);
-        g.x = g.y = 0;
-        g.width = g.height = 6;
-        g.xoffset = g.yoffset = 0;
-        g.xadvance = advance;
-        font.charInfos.push_back(g);
-    }
+    void add(char32_t c, int advance) { addGlyph(font, c, advance, 6); }
 };
 
 // Lines of texts measured with uneven advances and kerning, with and without the collapse switches, as the
