@@ -9,7 +9,8 @@
 namespace engine {
 
 Component::Component(const Component& other)
-    : EngineObject(other, CopyOf{}), useGuiLayout(other.useGuiLayout), enabled_(other.enabled_) {}
+    : EngineObject(other, CopyOf{}), useGuiLayout(other.useGuiLayout), frameHooks_(other.frameHooks_),
+      enabled_(other.enabled_) {}
 
 Component::~Component() = default;
 

@@ -106,6 +106,7 @@ void World::attached(Component& c) {
         return; // never registered, never created
     c.slot_ = components_.size();
     components_.push_back(&c);
+    enlistHooks(c);
     if (!c.object().activeInHierarchy())
         return; // created when the object first becomes active
     if (buildDepth_ > 0)
@@ -248,6 +249,26 @@ void World::tearDown(Component& c) {
         components_[c.slot_] = nullptr;
         holes_ = true;
     }
+    for (int h = 0; h < kHookKinds; ++h)
+        if (c.frameHooks_ & (1u << h))
+            if (auto& list = hookList(c, h); c.hookSlots_[h] < list.size() && list[c.hookSlots_[h]] == &c)
+                list[c.hookSlots_[h]] = nullptr;
+}
+
+std::vector<Component*>& World::hookList(const Component& c, int hook) {
+    if (hook == kHookAfterUpdate)
+        return afterUpdateLists_[std::size_t(c.afterUpdateList_)];
+    return hook == kHookUpdate ? updateList_ : guiList_;
+}
+
+void World::enlistHooks(Component& c) {
+    c.afterUpdateList_ = std::uint8_t(c.afterUpdateOrder());
+    for (int h = 0; h < kHookKinds; ++h)
+        if (c.frameHooks_ & (1u << h)) {
+            auto& list = hookList(c, h);
+            c.hookSlots_[h] = list.size();
+            list.push_back(&c);
+        }
 }
 
 void World::destroyComponentNow(Component& c) {
@@ -721,17 +742,17 @@ void World::pointerPhase() {
 }
 
 void World::updatePhase() {
-    std::size_t count = components_.size(); // components made now first update next frame
+    std::size_t count = updateList_.size(); // components made now first update next frame
     for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = components_[i]; c && c->live_ && c->started_)
+        if (Component* c = updateList_[i]; c && c->live_ && c->started_)
             detail::guarded(c->object(), "Update", [&] { c->Update(); });
 }
 
 void World::afterUpdatePhase() {
     for (int order = int(AfterUpdateOrder::Normal); order <= int(AfterUpdateOrder::Renderer); ++order) {
-        for (std::size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i];
-                c && c->live_ && c->started_ && int(c->afterUpdateOrder()) == order)
+        const auto& list = afterUpdateLists_[std::size_t(order)];
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (Component* c = list[i]; c && c->live_ && c->started_)
                 detail::guarded(c->object(), "AfterUpdate", [&] { c->AfterUpdate(); });
         runStarts();
     }
@@ -748,11 +769,11 @@ void World::guiPhase() {
         detail::guarded(c.object(), "OnGui", [&] { c.OnGui(g); });
         g.endComponent();
     };
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (Component* c = components_[i]; c && c->live_ && c->started_ && c->useGuiLayout)
+    for (std::size_t i = 0; i < guiList_.size(); ++i) {
+        if (Component* c = guiList_[i]; c && c->live_ && c->started_ && c->useGuiLayout)
             run(*c, GuiEventType::Layout);
         // Read again: the Layout pass may have disabled or destroyed it.
-        if (Component* c = components_[i]; c && c->live_ && c->started_)
+        if (Component* c = guiList_[i]; c && c->live_ && c->started_)
             run(*c, GuiEventType::Repaint);
     }
     g.endPass();
@@ -785,11 +806,21 @@ void World::endOfFrame() {
     compact();
 }
 
+void World::compactHookList(std::vector<Component*>& list, int hook) {
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->hookSlots_[hook] = i;
+}
+
 void World::compact() {
     if (holes_) {
         std::erase(components_, nullptr);
         for (std::size_t i = 0; i < components_.size(); ++i)
             components_[i]->slot_ = i;
+        compactHookList(updateList_, kHookUpdate);
+        for (auto& list : afterUpdateLists_)
+            compactHookList(list, kHookAfterUpdate);
+        compactHookList(guiList_, kHookOnGui);
         holes_ = false;
     }
     std::erase_if(routines_, [](const RoutineSlot& r) { return !r.handle; });

@@ -16,6 +16,9 @@
 //
 // A hook that throws is logged as an error; the frame goes on.
 //
+// The world visits a component in the Update, AfterUpdate and GUI passes only when its type overrides that
+// hook (frameHooks(), read from the type when the component is added); afterUpdateOrder() is read once, then.
+//
 // Copies (World::instantiate of an object): a component type takes part by deriving from Copyable (below),
 // which makes Component::clone from its copy constructor. The copy constructor copies the type's own fields;
 // the base part (owner, registration, routines, delayed calls, published handlers, which capture `this`)
@@ -35,9 +38,11 @@
 #include "platform/engine/Message.h"
 #include "platform/engine/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -56,6 +61,14 @@ enum class AfterUpdateOrder {
     Clipping,        // clip rectangles and stand-alone sprites
     Renderer,        // the 2D renderer: after all other per-frame work
 };
+
+// The per-frame hooks a component type overrides, as bits of Component::frameHooks().
+namespace frame_hook {
+inline constexpr std::uint8_t kUpdate = 1;
+inline constexpr std::uint8_t kAfterUpdate = 2;
+inline constexpr std::uint8_t kOnGui = 4;
+inline constexpr std::uint8_t kAll = kUpdate | kAfterUpdate | kOnGui;
+} // namespace frame_hook
 
 class Component : public EngineObject {
 public:
@@ -88,6 +101,9 @@ public:
     bool isInvoking(std::string_view name) const;
 
     virtual AfterUpdateOrder afterUpdateOrder() const { return AfterUpdateOrder::Normal; }
+    // The frame_hook bits of the hooks this component's type overrides; all of them when the type could
+    // not be read (a final type, a private or overloaded hook).
+    std::uint8_t frameHooks() const { return frameHooks_; }
 
     // On: each frame's OnGui runs a Layout pass before the Repaint pass, so automatic layout can measure
     // before it draws. Off: the Repaint pass only, for a component that draws at given rectangles.
@@ -123,6 +139,10 @@ private:
     Object* object_ = nullptr;
     std::vector<std::pair<std::string, MessageHandler>> handlers_;
     std::size_t slot_ = 0; // index in the world's component list
+    // Index in the world's Update, AfterUpdate and GUI lists, for the hooks in frameHooks_.
+    std::size_t hookSlots_[3] = {};
+    std::uint8_t frameHooks_ = frame_hook::kAll;
+    std::uint8_t afterUpdateList_ = 0; // afterUpdateOrder() when attached
     bool enabled_ = true;
     bool created_ = false; // OnCreate has run
     bool live_ = false;    // OnEnable has run without a later OnDisable
@@ -130,6 +150,39 @@ private:
     bool startQueued_ = false;
     bool tornDown_ = false; // OnDisable/OnDestroy have run
 };
+
+// Reads which frame hooks T overrides: a hook T leaves alone still names Component's own.
+template <class T> struct HookProbe : T {
+    static constexpr std::uint8_t hooks() {
+        std::uint8_t bits = 0;
+        if constexpr (requires { &HookProbe::Update; }) {
+            if constexpr (!std::is_same_v<decltype(&HookProbe::Update), void (Component::*)()>)
+                bits |= frame_hook::kUpdate;
+        } else {
+            bits |= frame_hook::kUpdate;
+        }
+        if constexpr (requires { &HookProbe::AfterUpdate; }) {
+            if constexpr (!std::is_same_v<decltype(&HookProbe::AfterUpdate), void (Component::*)()>)
+                bits |= frame_hook::kAfterUpdate;
+        } else {
+            bits |= frame_hook::kAfterUpdate;
+        }
+        if constexpr (requires { &HookProbe::OnGui; }) {
+            if constexpr (!std::is_same_v<decltype(&HookProbe::OnGui), void (Component::*)(Gui&)>)
+                bits |= frame_hook::kOnGui;
+        } else {
+            bits |= frame_hook::kOnGui;
+        }
+        return bits;
+    }
+};
+
+template <class T> constexpr std::uint8_t frameHooksOf() {
+    if constexpr (std::is_final_v<T>)
+        return frame_hook::kAll;
+    else
+        return HookProbe<T>::hooks();
+}
 
 // Gives a component type clone() by its copy constructor; Base is the type's own base class:
 //   class Spinner : public engine::Copyable<Spinner> { … };

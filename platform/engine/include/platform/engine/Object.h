@@ -43,6 +43,7 @@ public:
     template <class T, class... Args> T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        setFrameHooks(ref, frameHooksOf<T>());
         attach(std::move(owned));
         return ref;
     }
@@ -106,6 +107,7 @@ private:
     friend class Component;
 
     void attach(std::unique_ptr<Component> component);
+    static void setFrameHooks(Component& c, std::uint8_t hooks) { c.frameHooks_ = hooks; }
     // Calls fn on this object and its descendants until fn returns false.
     template <class Fn> bool visit(bool includeInactive, Fn&& fn) const {
         if (!includeInactive && !activeInHierarchy_)

@@ -53,6 +53,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeIndex.h"
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -316,6 +317,11 @@ private:
     void destroyNow(Object& object);
     void destroyComponentNow(Component& c);
     void tearDown(Component& c); // OnDisable, OnDestroy, routines, slot
+    // The per-hook lists: bit h of Component::frameHooks() puts a component in hookList(c, h).
+    static constexpr int kHookUpdate = 0, kHookAfterUpdate = 1, kHookOnGui = 2, kHookKinds = 3;
+    std::vector<Component*>& hookList(const Component& c, int hook);
+    void enlistHooks(Component& c);
+    static void compactHookList(std::vector<Component*>& list, int hook);
     void objectActivityChanged(Object& object);
     void removeObjectRecord(Object& object);
     std::size_t beginBuild();
@@ -354,6 +360,11 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_; // creation order; the whole hierarchy
     std::vector<Component*> components_;           // creation order; holes are destroyed components
+    // Those of components_ whose type overrides Update, AfterUpdate (one list per AfterUpdateOrder) or
+    // OnGui; creation order, holes as in components_.
+    std::vector<Component*> updateList_;
+    std::array<std::vector<Component*>, 4> afterUpdateLists_;
+    std::vector<Component*> guiList_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> pendingCreate_; // attached during a build
     int buildDepth_ = 0;
