@@ -790,7 +790,44 @@ void qzLayer::CleanUpMeshes() {
     }
 }
 
+void qzLayer::NoteMoved(qzLayeredSprite& sprite) {
+    if (sprite.movedSlot >= 0)
+        return;
+    sprite.movedSlot = int(movedSprites_.size());
+    movedSprites_.push_back(&sprite);
+}
+
+void qzLayer::ForgetMoved(qzLayeredSprite& sprite) {
+    const auto slot = std::size_t(sprite.movedSlot);
+    if (sprite.movedSlot >= 0 && slot < movedSprites_.size() && movedSprites_[slot] == &sprite)
+        movedSprites_[slot] = nullptr;
+    sprite.movedSlot = -1;
+}
+
+// Only the sprites the mesh pass draws take their new matrix; the others wait in the list until they do.
+void qzLayer::UpdateMovedTransforms() {
+    std::size_t kept = 0;
+    for (qzLayeredSprite* s : movedSprites_) {
+        if (!s || s->layer() != this)
+            continue;
+        const qzMesh* mesh = s->ownerMesh;
+        const auto i = std::size_t(s->sortedIndexInMesh);
+        if (mesh && s->sortedIndexInMesh >= 0 && !s->joinedUnsorted && i < mesh->sortedSpriteList.size() &&
+            mesh->sortedSpriteList[i] == s) {
+            s->movedSlot = -1;
+            s->UpdateTransform();
+            s->cachedTransform().localToWorld(); // an up-to-date matrix, so the next change is told
+        } else {
+            s->movedSlot = int(kept);
+            movedSprites_[kept++] = s;
+        }
+    }
+    movedSprites_.resize(kept);
+}
+
 void qzLayer::UpdateMeshes(bool transformsAndAlpha) {
+    if (transformsAndAlpha)
+        UpdateMovedTransforms();
     for (std::size_t k = meshList.size(); k-- > 0;) {
         qzMesh* mesh = meshList[k].get();
         if (!mesh)
@@ -801,8 +838,6 @@ void qzLayer::UpdateMeshes(bool transformsAndAlpha) {
                     s->updateFlags(s->updateFlags() | qzUpdateFlags::Color);
         qzUpdateFlags flags = qzUpdateFlags::None;
         for (qzLayeredSprite* s : mesh->sortedSpriteList) {
-            if (transformsAndAlpha)
-                s->UpdateTransform();
             if (s->updateFlags() != qzUpdateFlags::None) {
                 const qzUpdateFlags written =
                     s->UpdateBuffers(mesh->vertices, mesh->uvs, &mesh->colors32, &mesh->indices);

@@ -71,6 +71,7 @@ void qzLayeredSprite::transparent(bool value) {
 }
 
 void qzLayeredSprite::ResetLayerProperties() {
+    leaveMovedList();
     layer_.reset();
     indexBufferIndex = -1;
 }
@@ -78,7 +79,45 @@ void qzLayeredSprite::ResetLayerProperties() {
 void qzLayeredSprite::DoSetLayer(qzLayer* layer) {
     if (!layer_ && layer)
         OnPreAddToLayer();
+    leaveMovedList();
     layer_ = layer;
+    if (layer) {
+        listenToTransform();
+        layer->NoteMoved(*this);
+    }
+}
+
+void qzLayeredSprite::leaveMovedList() {
+    if (qzLayer* l = layer_.get())
+        l->ForgetMoved(*this);
+    movedSlot = -1;
+}
+
+void qzLayeredSprite::transformChanged(void* sprite) {
+    auto& s = *static_cast<qzLayeredSprite*>(sprite);
+    if (qzLayer* l = s.layer_.get())
+        l->NoteMoved(s);
+}
+
+void qzLayeredSprite::objectChanged(void* object) {
+    static_cast<engine::Object*>(object)->forEachComponent<qzLayeredSprite>(
+        [](qzLayeredSprite& s) { transformChanged(&s); });
+}
+
+void qzLayeredSprite::listenToTransform() {
+    engine::Transform& t = transform();
+    if (t.changeListener() == &objectChanged || t.changeListenerContext() == this)
+        return;
+    if (t.changeListener() == &transformChanged)
+        t.setChangeListener(&objectChanged, &object());
+    else
+        t.setChangeListener(&transformChanged, this);
+}
+
+void qzLayeredSprite::stopListening() {
+    engine::Transform& t = transform();
+    if (t.changeListener() == &transformChanged && t.changeListenerContext() == this)
+        t.setChangeListener(nullptr, nullptr);
 }
 
 void qzLayeredSprite::DoSetBufferSize(int vertexCount, int indexCount) {
@@ -230,11 +269,15 @@ void qzLayeredSprite::OnDestroy() {
         l->Remove(*this, false);
     if (ownerMesh) // detached from its layer without leaving the mesh
         qzLayer::RemoveFromMesh(*this, *ownerMesh);
+    leaveMovedList();
+    stopListening();
 }
 
 qzLayeredSprite::~qzLayeredSprite() {
     if (ownerMesh) // destroyed without OnDestroy (never created)
         qzLayer::RemoveFromMesh(*this, *ownerMesh);
+    leaveMovedList();
+    stopListening();
 }
 
 } // namespace qz2D

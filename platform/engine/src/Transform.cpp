@@ -27,8 +27,22 @@ void Transform::markMatrixDirty() {
     if (worldDirty_)
         return; // a dirty matrix implies dirty matrices below it
     worldDirty_ = true;
+    if (listener_)
+        listener_(listenerContext_);
     for (Transform* c : children_)
         c->markMatrixDirty();
+}
+
+void Transform::tellSubtree() {
+    if (listener_)
+        listener_(listenerContext_);
+    for (Transform* c : children_)
+        c->tellSubtree();
+}
+
+void Transform::setChangeListener(ChangeListener listener, void* context) {
+    listener_ = listener;
+    listenerContext_ = listener ? context : nullptr;
 }
 
 bool Transform::hasChanged() const {
@@ -39,9 +53,10 @@ bool Transform::hasChanged() const {
 }
 
 void Transform::setHasChanged(bool changed) {
-    if (changed)
+    if (changed) {
         changeStamp_ = ++object_->world().transformStamp_;
-    else
+        tellSubtree();
+    } else
         seenStamp_ = object_->world().transformStamp_;
 }
 

@@ -113,6 +113,10 @@ public:
     void SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int indexCount);
     // Re-files the sprite under its current material (removed with the old one, added with the new).
     void RefreshSpriteMaterial(qzLayeredSprite& sprite);
+    // The sprite's transform may have moved: the next update checks it (its transform's listener calls
+    // this); ForgetMoved takes a leaving sprite off that list.
+    void NoteMoved(qzLayeredSprite& sprite);
+    void ForgetMoved(qzLayeredSprite& sprite);
     // A dynamic font's texture was rebuilt: every sprite with pending bits updates once more this frame.
     void OnFontTextureRebuilt() { anyFontTextureRefreshed = true; }
     // Cuts the sprite's slots out of the mesh (the later sprites move down); the sprite keeps its layer.
@@ -181,6 +185,10 @@ private:
     float zMin_ = 0; // world z of the layer when the renderer lets layers choose it
     int nextSpriteUniqueId = 0;
     bool alphaHasChanged = false;
+    // Sprites whose transform may have moved since the last update (qzLayeredSprite::movedSlot); holes
+    // are sprites that left.
+    std::vector<qzLayeredSprite*> movedSprites_;
+    void UpdateMovedTransforms();
     bool anyFontTextureRefreshed = false;
     std::vector<engine::Ref<engine::Object>> depthDirtyGoList; // subtrees whose depths must be recomputed
     std::vector<qzLayeredSprite*> movingSprites;               // scratch of the shifts, kept to reuse

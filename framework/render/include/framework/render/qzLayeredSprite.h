@@ -139,6 +139,7 @@ public:
     int joinedFirstSlot = -1;
     bool joinedUnsorted = false;
     bool globalDepthMoved = false; // scratch of the layer's depth update
+    int movedSlot = -1;            // position in the layer's list of moved sprites; −1: not listed
 
 protected:
     // Leaves the clipping rectangle, then the layer; a sprite still listed in a mesh leaves it too.
@@ -158,6 +159,15 @@ protected:
     engine::Ref<qzLayer> layer_;
     float globalDepth_ = 0; // depth_ + the global depth of the nearest layered sprite above
     engine::Transform* cachedTransform_ = nullptr; // the component's transform, once used
+
+private:
+    // The transform tells the layer of this sprite's moves; an object with two layered sprites tells
+    // both through the object.
+    void listenToTransform();
+    void stopListening();
+    static void transformChanged(void* sprite);
+    static void objectChanged(void* object);
+    void leaveMovedList();
 
 private:
     // ---- IFriendOfLayer

@@ -89,10 +89,20 @@ public:
     bool hasChanged() const;
     void setHasChanged(bool changed);
 
+    // One listener told when this transform may have changed, so a reader can skip the unchanged: called
+    // with `context` whenever the local-to-world matrix goes stale (this transform or an ancestor changed
+    // while the matrix was up to date) and on setHasChanged(true). A reader must read localToWorld() when
+    // it looks, or later changes go untold. Setting replaces the listener; none clears it.
+    using ChangeListener = void (*)(void* context);
+    void setChangeListener(ChangeListener listener, void* context);
+    ChangeListener changeListener() const { return listener_; }
+    void* changeListenerContext() const { return listenerContext_; }
+
 private:
     void markDirty();
     void turn(Quat q, Space space);
     void markMatrixDirty();
+    void tellSubtree();
     void detachFromParent();
 
     Object* object_;
@@ -107,6 +117,8 @@ private:
     // an ancestor changed after its reader last looked (stamps from one increasing counter per world).
     std::uint64_t changeStamp_;
     std::uint64_t seenStamp_ = 0;
+    ChangeListener listener_ = nullptr;
+    void* listenerContext_ = nullptr;
 };
 
 } // namespace engine
