@@ -1,6 +1,6 @@
 # Build helpers: one static library per folder, each with its place in the layering.
 #
-# zel_library(NAME LAYER n [DEPENDS lib...] [PRIVATE_DEPENDS lib...] [NO_UNITY])
+# zel_library(NAME LAYER n [DEPENDS lib...] [PRIVATE_DEPENDS lib...] [SEPARATE_FILES])
 #   Sources come from src/ (recursively), public headers from include/, included by their place in the
 #   tree ("platform/engine/World.h"); src/ stays private. DEPENDS are linked publicly, PRIVATE_DEPENDS
 #   privately; either may name our libraries or third-party targets.
@@ -21,27 +21,64 @@
 # The check runs once every folder is configured (zel_check_layers), over what each library really links,
 # so a dependency added later with target_link_libraries is caught as well.
 
-# Each library's sources compile together in batches of eight (a unity build): most of a file's compile
-# time is the headers it shares with its neighbours. NO_UNITY keeps a library's files apart (two of them
-# give file-local helpers the same name, or many hands add files to it at once); -DZEL_UNITY_BUILD=OFF
-# builds every file on its own.
-option(ZEL_UNITY_BUILD "Compile each library's sources in batches" ON)
+# Each library's sources compile together in batches of eight (one generated file that includes them):
+# most of a file's compile time is the headers it shares with its neighbours. SEPARATE_FILES keeps a
+# library's files apart (two of them give file-local helpers the same name, or many hands add files to it
+# at once); -DZEL_BATCH_BUILD=OFF builds every file on its own.
+option(ZEL_BATCH_BUILD "Compile each library's sources in batches" ON)
+set(ZEL_BATCH_SIZE 8)
+
+# Sets `out` to the batch files for `sources` of library `name`, written under the build folder. A batch
+# is rewritten only when its list changes, so an unchanged library does not rebuild.
+function(zel_batch_sources name out)
+    set(_batches "")
+    set(_text "")
+    set(_inBatch 0)
+    set(_index 0)
+    list(LENGTH ARGN _left)
+    foreach(_source IN LISTS ARGN)
+        string(APPEND _text "#include \"${_source}\"\n")
+        math(EXPR _inBatch "${_inBatch} + 1")
+        math(EXPR _left "${_left} - 1")
+        if(_inBatch EQUAL ZEL_BATCH_SIZE OR _left EQUAL 0)
+            set(_file "${CMAKE_CURRENT_BINARY_DIR}/batches/${name}_${_index}.cpp")
+            set(_old "")
+            if(EXISTS "${_file}")
+                file(READ "${_file}" _old)
+            endif()
+            if(NOT _old STREQUAL _text)
+                file(WRITE "${_file}" "${_text}")
+            endif()
+            list(APPEND _batches "${_file}")
+            set(_text "")
+            set(_inBatch 0)
+            math(EXPR _index "${_index} + 1")
+        endif()
+    endforeach()
+    set(${out} ${_batches} PARENT_SCOPE)
+endfunction()
 
 function(zel_library name)
-    cmake_parse_arguments(ARG "NO_UNITY" "LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE_FILES" "LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     if(NOT DEFINED ARG_LAYER OR NOT ARG_LAYER MATCHES "^[0-9]+$")
         message(FATAL_ERROR "zel_library(${name}): LAYER n is required (see cmake/ZelLibrary.cmake)")
     endif()
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-    add_library(${name} STATIC ${_sources})
+    list(SORT _sources)
+    list(LENGTH _sources _count)
+    if(ZEL_BATCH_BUILD AND NOT ARG_SEPARATE_FILES AND _count GREATER 1)
+        zel_batch_sources(${name} _batches ${_sources})
+        # The sources stay listed for editors; the batches compile them.
+        set_source_files_properties(${_sources} PROPERTIES HEADER_FILE_ONLY ON)
+        add_library(${name} STATIC ${_batches} ${_sources})
+        # GCC takes a batched source for a header and reports its types that hold file-local ones.
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    else()
+        add_library(${name} STATIC ${_sources})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS} zel_warnings)
-    if(ZEL_UNITY_BUILD AND NOT ARG_NO_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        # GCC takes a batched source for a header and reports its types that hold file-local ones.
-        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-    endif()
     zel_layer(${name} ${ARG_LAYER})
 endfunction()
 
