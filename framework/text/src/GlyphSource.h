@@ -4,11 +4,13 @@
 // NoGlyphs. withGlyphs(font, fn) calls fn with the one that answers for the wrapper (the bitmap font when
 // both are set). qzFont's own character questions answer through these, so both paths give one result.
 //
-// Each source answers advance(c) (whole pixels, 0 for a missing character), kerning(a, b) and info(c, out)
-// (the engine's layout; false with `out` cleared for a missing character). A source refers to the font it
+// Each source answers advance(c) (whole pixels, 0 for a missing character), kerning(a, b), info(c, out)
+// (the engine's layout; false with `out` cleared for a missing character) and find(c) (the glyph's quad,
+// GlyphQuad.h, made from the same information; none for a missing character). A source refers to the font it
 // was made from and lives only for the call that made it.
 #pragma once
 
+#include "framework/text/GlyphQuad.h"
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzFont.h"
 #include "platform/engine/Font.h"
@@ -19,28 +21,42 @@
 
 namespace qz2D::glyphs {
 
+// A baked glyph in the engine's layout: uv in texture fractions (zero without a texture; a turned glyph
+// starts at its right edge with a negative width), vert = (xoffset, −yoffset, width, −height), advance =
+// xadvance, size and style 0.
+inline void bitmapCharacterInfo(const qzBitmapFont::CharInfo& g, bool textured, engine::Vec2 texel,
+                                engine::CharacterInfo& out) {
+    out.index = char32_t(g.id);
+    out.flipped = g.rotated;
+    out.size = 0;
+    out.style = engine::FontStyle::Normal;
+    out.uv = {};
+    if (textured) {
+        if (g.rotated)
+            out.uv = {texel.x * float(g.x + g.height), texel.y * float(g.y), -texel.x * float(g.height),
+                      texel.y * float(g.width)};
+        else
+            out.uv = {texel.x * float(g.x), texel.y * float(g.y), texel.x * float(g.width),
+                      texel.y * float(g.height)};
+    }
+    out.vert = {float(g.xoffset), float(-g.yoffset), float(g.width), float(-g.height)};
+    out.advance = float(g.xadvance);
+}
+
 class BitmapGlyphs {
 public:
     explicit BitmapGlyphs(const qzBitmapFont& font)
-        : font_(font), texture_(font.texture.get()),
-          texel_(texture_ ? texture_->texelSize() : engine::Vec2{0, 0}) {}
+        : texture_(font.texture.get()), texel_(texture_ ? texture_->texelSize() : engine::Vec2{0, 0}),
+          glyphs_(&font.glyphTable()), pairs_(&font.kerningPairs()), quads_(&font.glyphQuads()) {}
 
-    // The first lookup of each kind builds its table when the font's rules say so, as the font's own
-    // lookups do; later ones of the same call read the table found then (nothing changes the font meanwhile).
-    const qzBitmapFont::CharInfo* glyph(char32_t c) const {
-        if (!glyphs_)
-            glyphs_ = &font_.glyphTable();
-        return glyphs_->find(std::int32_t(c));
-    }
+    // The tables are found when the source is made, built when the font's rules say so, as the font's own
+    // lookups do. Nothing changes the font meanwhile.
+    const qzBitmapFont::CharInfo* glyph(char32_t c) const { return glyphs_->find(std::int32_t(c)); }
     int advance(char32_t c) const {
         const qzBitmapFont::CharInfo* g = glyph(c);
         return g ? g->xadvance : 0;
     }
-    int kerning(char32_t first, char32_t second) const {
-        if (!pairs_)
-            pairs_ = &font_.kerningPairs();
-        return pairs_->find(first, second);
-    }
+    int kerning(char32_t first, char32_t second) const { return pairs_->find(first, second); }
 
     bool info(char32_t c, engine::CharacterInfo& out) const {
         const qzBitmapFont::CharInfo* g = glyph(c);
@@ -48,30 +64,19 @@ public:
             out = engine::CharacterInfo{};
             return false;
         }
-        out.index = char32_t(g->id);
-        out.flipped = g->rotated;
-        out.size = 0;
-        out.style = engine::FontStyle::Normal;
-        out.uv = {};
-        if (texture_) {
-            if (g->rotated)
-                out.uv = {texel_.x * float(g->x + g->height), texel_.y * float(g->y),
-                          -texel_.x * float(g->height), texel_.y * float(g->width)};
-            else
-                out.uv = {texel_.x * float(g->x), texel_.y * float(g->y), texel_.x * float(g->width),
-                          texel_.y * float(g->height)};
-        }
-        out.vert = {float(g->xoffset), float(-g->yoffset), float(g->width), float(-g->height)};
-        out.advance = float(g->xadvance);
+        bitmapCharacterInfo(*g, texture_ != nullptr, texel_, out);
         return true;
     }
+    // The glyph ready to be written, none for a missing character (the font's glyph quads, found once per
+    // source).
+    const GlyphQuad* find(char32_t c) const { return quads_->find(std::int32_t(c)); }
 
 private:
-    const qzBitmapFont& font_;
-    mutable const qzBitmapFont::CharInfoTable* glyphs_ = nullptr;
-    mutable const qzBitmapFont::KerningTable* pairs_ = nullptr;
     const engine::Texture2D* texture_;
     engine::Vec2 texel_;
+    const qzBitmapFont::CharInfoTable* glyphs_;
+    const qzBitmapFont::KerningTable* pairs_;
+    const qzBitmapFont::GlyphQuadTable* quads_;
 };
 
 class DynamicGlyphs {
@@ -92,12 +97,21 @@ public:
         out.vert.y -= jOffsetY_;
         return true;
     }
+    // The character's quad, made from the engine's information; it lasts until the next find.
+    const GlyphQuad* find(char32_t c) const {
+        engine::CharacterInfo ci;
+        if (!info(c, ci))
+            return nullptr;
+        quad_ = glyphQuadOf(ci, int(std::lround(ci.advance)));
+        return &quad_;
+    }
 
 private:
     const engine::Font& font_;
     int size_;
     engine::FontStyle style_;
     float jOffsetY_;
+    mutable GlyphQuad quad_;
 };
 
 class NoGlyphs {
@@ -108,6 +122,7 @@ public:
         out = engine::CharacterInfo{};
         return false;
     }
+    const GlyphQuad* find(char32_t) const { return nullptr; }
 };
 
 template <class Fn> decltype(auto) withGlyphs(const qzFont& font, Fn&& fn) {

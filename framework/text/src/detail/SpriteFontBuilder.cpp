@@ -2,6 +2,7 @@
 #include "framework/text/detail/SpriteFontBuilder.h"
 
 #include "GlyphSource.h"
+#include "LineTaker.h"
 #include "framework/render/Anchor.h"
 #include "framework/text/qzFont.h"
 #include "framework/text/qzTextUtility.h"
@@ -11,22 +12,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
 namespace qz2D::Detail {
 
 namespace {
-
-// The text of the line being laid out; one per world (World::local), grown to the longest line and then
-// reused.
-struct LineScratch {
-    std::u16string line;
-};
-
-std::u16string& lineScratch() {
-    return engine::World::currentLocal<LineScratch>().line;
-}
 
 // Where a glyph's corners are written. LocalCorners keeps the line's own frame; PlacedCorners moves them by
 // the block's offset and, in world space, through the plane's part of the matrix (glyphs lie in z = 0, so
@@ -37,14 +29,22 @@ struct LocalCorners {
     engine::Vec3 point(float x, float y) const { return {x, y, 0}; }
 };
 
-template <bool World> struct PlacedCorners {
+// How placed corners reach their space: moved by the block's offset only (the sprite's own space), then
+// through a matrix that only scales and moves (its x column has no y part and its y column no x part),
+// or through any matrix.
+enum class Placement { Offset, AxisAligned, Matrix };
+
+template <Placement Kind> struct PlacedCorners {
     float ox, oy;
     engine::Vec2 mx, my, mt;
     engine::Vec3 point(float x, float y) const {
         x += ox;
         y += oy;
-        if constexpr (World)
+        // Without the cross terms the full sums add a zero product, which changes nothing.
+        if constexpr (Kind == Placement::Matrix)
             return {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
+        else if constexpr (Kind == Placement::AxisAligned)
+            return {mx.x * x + mt.x, my.y * y + mt.y, 0};
         else
             return {x, y, 0};
     }
@@ -81,103 +81,130 @@ LineStyle lineStyle(const qzISpriteFont& sprite) {
     return {sprite.useKerning(), float(sprite.letterSpacing()), float(sprite.wordSpacing())};
 }
 
-// BuildChar over one kind of font (GlyphSource.h) into the four slots at `v` (and at `uv` when given), its
-// corners written through `corners`.
-template <class Glyphs, class Corners = LocalCorners>
-[[gnu::always_inline]] inline bool buildChar(const Glyphs& glyphs, char32_t ch, float x, float y,
-                                             float& charWidth, float& advance, engine::Vec3* v,
-                                             engine::Vec2* uv, const Corners& corners = {}) {
-    engine::CharacterInfo info;
-    if (!glyphs.info(ch, info)) {
+// A glyph's quad with the pen at `pen` on the line whose top is `top`, and its texture coordinates when
+// `uv` is given; a missing glyph (none) gets a zero quad.
+template <class Corners>
+[[gnu::always_inline]] inline void writeGlyph(const Corners& corners, const GlyphQuad* g, float pen,
+                                              float top, engine::Vec3* v, engine::Vec2* uv) {
+    if (!g) {
         writeQuad(corners, v, 0, 0, 0, 0);
-        charWidth = -1;
-        advance = -1;
-        return false;
+        return;
     }
-    const float left = info.vert.x + x;
-    const float right = left + info.vert.width;
-    const float top = info.vert.y + y;
-    const float bottom = top + info.vert.height;
-    writeQuad(corners, v, left, right, top, bottom);
+    const float left = g->x + pen;
+    const float right = left + g->width;
+    const float glyphTop = g->y + top;
+    const float bottom = glyphTop + g->height;
+    writeQuad(corners, v, left, right, glyphTop, bottom);
     if (uv) {
-        const engine::Rect& t = info.uv;
-        uv[0] = {t.x, t.y};
-        if (info.flipped) {
-            uv[1] = {t.x + t.width, t.y};
-            uv[2] = {t.x + t.width, t.y + t.height};
-            uv[3] = {t.x, t.y + t.height};
-        } else {
-            uv[1] = {t.x, t.y + t.height};
-            uv[2] = {t.x + t.width, t.y + t.height};
-            uv[3] = {t.x + t.width, t.y};
-        }
+        uv[0] = g->uv[0];
+        uv[1] = g->uv[1];
+        uv[2] = g->uv[2];
+        uv[3] = g->uv[3];
     }
-    charWidth = info.vert.width;
-    advance = info.advance;
-    return true;
 }
 
-// BuildLine over one kind of font, each character read once, its corners written through `corners`.
-template <class Glyphs, class Corners = LocalCorners>
-float buildLine(const Glyphs& glyphs, std::u16string_view text, const LineStyle& style,
-                SpriteFontBuilder::Vertices& vertices, SpriteFontBuilder::UVs* uvs, int& vbIndex, float top,
-                SpriteFontBuilder::LineExtent* extent, const Corners& corners = {}) {
-    if (extent)
-        *extent = {};
-    if (text.empty())
-        return 0;
-    bool inked = false;
-    float pen = 0;
-    float lastWidth = 0;   // of the last glyph the font had
-    float lastAdvance = 0; //
-    char32_t previous = 0;
-    // The slots are walked with cursors of their own, kept in registers across the line.
-    engine::Vec3* v = vertices.buffer.data() + vbIndex;
-    engine::Vec2* uv = uvs ? uvs->buffer.data() + vbIndex : nullptr;
-    const engine::Vec3* const first = v;
-    auto done = [&] {
-        vbIndex += int(v - first);
-        return lastWidth + pen;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t at = i;
-        const engine::utf8::Decoded d = glyphs::readCodePoint(text, i);
-        const char32_t c = d.codePoint;
-        i += d.length;
-        if (c == U'\r' || c == U'\n') {
-            writeQuad(corners, v, 0, 0, 0, 0);
-            v += 4;
-            return done();
+// The layout's sink (LineTaker.h): each character taken is written at once as BuildLine writes it, the
+// pen moving by the last drawn glyph's advance, the kerning when asked for, the word spacing before a
+// space and the letter spacing after every character. A word taken back returns the pen and the slots to
+// where the word started.
+template <class Corners> class QuadSink {
+public:
+    QuadSink(const Corners& corners, const LineStyle& style, engine::Vec3* v, engine::Vec2* uv)
+        : corners_(corners), style_(style), state_(v, uv) {}
+
+    // A new line whose top is at `top`.
+    void startLine(float top, SpriteFontBuilder::LineExtent* extent) {
+        top_ = top;
+        extent_ = extent;
+        state_ = State(state_.v, state_.uv);
+    }
+    // The line's width: the last drawn glyph's width plus the pen position.
+    float width() const { return state_.lastWidth + state_.pen; }
+    engine::Vec3* cursor() const { return state_.v; }
+    void finishLine() const {
+        if (extent_)
+            *extent_ = state_.inked ? state_.extent : SpriteFontBuilder::LineExtent{};
+    }
+
+    // Both read what they need into locals before they write, so that the stores into the slots, which
+    // the compiler cannot tell apart from the sink's floats, make it reload nothing.
+    [[gnu::always_inline]] void put(char32_t c, const GlyphQuad* g, int kerning) {
+        State s = state_;
+        if (c == U'\r' || c == U'\n') { // ends the line; its slots hold a zero quad
+            writeQuad(corners_, s.v, 0, 0, 0, 0);
+            step(s);
+            state_ = s;
+            return;
         }
-        if (at > 0) {
-            pen += lastAdvance;
-            if (style.kerning)
-                pen += float(glyphs.kerning(previous, c));
+        if (s.started) {
+            s.pen += s.lastAdvance;
+            if (style_.kerning)
+                s.pen += float(kerning);
             if (c == U' ')
-                pen += style.wordSpacing;
+                s.pen += style_.wordSpacing;
         }
-        previous = c;
-        float charWidth = 0;
-        float advance = 0;
-        const bool drawn = buildChar(glyphs, c, pen, top, charWidth, advance, v, uv, corners);
-        if (drawn && extent && v[3].x > v[0].x) {
-            extent->left = inked ? std::min(extent->left, v[0].x) : v[0].x;
-            extent->right = inked ? std::max(extent->right, v[3].x) : v[3].x;
-            inked = true;
-        }
-        v += 4;
-        if (uv)
-            uv += 4;
-        pen += style.letterSpacing;
-        if (drawn) {
-            lastWidth = charWidth;
-            lastAdvance = advance;
-        }
+        s.started = true;
+        draw(s, g);
     }
-    return done();
-}
+    // A character of a word after its first: never a space or a line break, never first on its line.
+    [[gnu::always_inline]] void putInWord(const GlyphQuad* g, int kerning) {
+        State s = state_;
+        s.pen += s.lastAdvance;
+        if (style_.kerning)
+            s.pen += float(kerning);
+        draw(s, g);
+    }
+    void mark() { saved_ = state_; }
+    void rewind() { state_ = saved_; }
+    void substitute(int, int, char32_t) {}
+    void skip(int, int) {}
 
-// The lines of BuildTextInLocalSpace, their corners written through `corners`.
+private:
+    struct State {
+        explicit State(engine::Vec3* vertex = nullptr, engine::Vec2* texture = nullptr)
+            : v(vertex), uv(texture) {}
+        engine::Vec3* v;
+        engine::Vec2* uv;
+        float pen = 0;
+        float lastWidth = 0;   // of the last glyph the font had
+        float lastAdvance = 0; //
+        bool started = false;  // a character has been put on the line
+        bool inked = false;    // the extent holds a drawn glyph
+        SpriteFontBuilder::LineExtent extent;
+    };
+    static void step(State& s) {
+        s.v += 4;
+        if (s.uv)
+            s.uv += 4;
+    }
+    [[gnu::always_inline]] void draw(State& s, const GlyphQuad* g) {
+        const Corners corners = corners_;
+        const LineStyle style = style_;
+        writeGlyph(corners, g, s.pen, top_, s.v, s.uv);
+        if (g) {
+            if (extent_ && s.v[3].x > s.v[0].x) {
+                s.extent.left = s.inked ? std::min(s.extent.left, s.v[0].x) : s.v[0].x;
+                s.extent.right = s.inked ? std::max(s.extent.right, s.v[3].x) : s.v[3].x;
+                s.inked = true;
+            }
+            s.lastWidth = g->width;
+            s.lastAdvance = g->advance;
+        }
+        step(s);
+        s.pen += style.letterSpacing;
+        state_ = s;
+    }
+
+    const Corners corners_; // copies: the compiler then knows the slots never alias them
+    const LineStyle style_;
+    float top_ = 0;
+    SpriteFontBuilder::LineExtent* extent_ = nullptr;
+    State state_;
+    State saved_;
+};
+
+// The lines of BuildTextInLocalSpace, taken and written in one walk over the text, their corners written
+// through `corners`.
 template <class Corners>
 int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int vbIndex,
              SpriteFontBuilder::UVs* uvs, float& maxWidth, std::vector<SpriteFontBuilder::LineExtent>* lines,
@@ -195,39 +222,41 @@ int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int v
     float height = a; // the block's height so far; the sprite's height at the end
     maxWidth = 0;
 
-    std::u16string& line = lineScratch();
-    int vb = vbIndex;
-    glyphs::withGlyphs(font, [&](const auto& g) {
+    engine::Vec3* const first = vertices.buffer.data() + vbIndex;
+    engine::Vec3* end = first;
+    // A left-aligned line is placed as it is written; any other waits for its width.
+    auto layOut = [&](const auto& g, const auto& lineCorners) {
+        QuadSink sink(lineCorners, style, first, uvs ? uvs->buffer.data() + vbIndex : nullptr);
         int index = 0;
         do {
-            line.clear();
-            float endX = 0;
-            int next = index;
-            const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, wrapWidth, font, 0,
-                                                           0, wrapWord, false, false);
-            const int lineStart = vb;
             LineExtent extent;
-            LineExtent* measured = lines ? &extent : nullptr;
-            // A left-aligned line is placed as it is written; any other waits for its width.
-            const float width = align == TextAlignment::Left
-                                    ? buildLine(g, line, style, vertices, uvs, vb, -height, measured, corners)
-                                    : buildLine(g, line, style, vertices, uvs, vb, -height, measured);
+            sink.startLine(-height, lines ? &extent : nullptr);
+            engine::Vec3* const lineStart = sink.cursor();
+            const lines::LineEnd taken =
+                lines::takeLine(g, sink, text, index, wrapWidth, wrapWord, false, false);
+            sink.finishLine();
             if (lines)
                 lines->push_back(extent);
+            const float width = sink.width();
             maxWidth = std::max(maxWidth, width);
             if (align != TextAlignment::Left) {
                 const float shift = align == TextAlignment::Center ? width / 2 : width;
-                for (int i = lineStart; i < vb; ++i) {
-                    engine::Vec3& v = vertices.buffer[i];
-                    v = corners.point(v.x - shift, v.y);
-                }
+                for (engine::Vec3* v = lineStart; v < sink.cursor(); ++v)
+                    *v = corners.point(v->x - shift, v->y);
             }
-            height = height + lineHeight + (broke ? a : 0.0f);
-            index = next;
+            height = height + lineHeight + (taken.broke ? a : 0.0f);
+            index = taken.next;
         } while (index < length);
+        end = sink.cursor();
+    };
+    glyphs::withGlyphs(font, [&](const auto& g) {
+        if (align == TextAlignment::Left)
+            layOut(g, corners);
+        else
+            layOut(g, LocalCorners{});
     });
     sprite.height(height);
-    return vb - vbIndex;
+    return int(end - first);
 }
 
 } // namespace
@@ -255,15 +284,18 @@ qzUpdateFlags SpriteFontBuilder::UpdateBuffers(qzISpriteFont& sprite, engine::Sp
         const int quads = std::max(sprite.indexCount(), 0) / 6;
         if (holds(*indices, ibIndex, 6 * quads)) {
             int* out = indices->buffer.data() + ibIndex;
-            for (int q = 0; q < quads; ++q, out += 6) {
-                const int v = vbIndex + 4 * q;
-                out[0] = v;
-                out[1] = v + 1;
-                out[2] = v + 2;
-                out[3] = v + 2;
-                out[4] = v + 3;
-                out[5] = v;
+            // Two quads' twelve indices are three runs of four, each eight on from the last pair's.
+            using Ints = int __attribute__((vector_size(16)));
+            const int v = vbIndex;
+            Ints runs[3] = {{v, v + 1, v + 2, v + 2}, {v + 3, v, v + 4, v + 5}, {v + 6, v + 6, v + 7, v + 4}};
+            int q = 0;
+            for (; q + 2 <= quads; q += 2, out += 12) {
+                std::memcpy(out, runs, sizeof(runs));
+                for (Ints& r : runs)
+                    r += 8;
             }
+            if (q < quads)
+                std::memcpy(out, runs, 6 * sizeof(int));
         } else {
             engine::log::error("SpriteFontBuilder: index slots " + std::to_string(ibIndex) + " + " +
                                std::to_string(6 * quads) + " fall outside a list of " +
@@ -278,13 +310,10 @@ qzUpdateFlags SpriteFontBuilder::UpdateBuffers(qzISpriteFont& sprite, engine::Sp
             const engine::Color tint = sprite.color();
             const engine::Color32 top = gradientColor(sprite.topColor(), tint, alpha);
             const engine::Color32 bottom = gradientColor(sprite.botColor(), tint, alpha);
+            const engine::Color32 quad[4] = {bottom, top, top, bottom};
             engine::Color32* out = colors32->buffer.data() + vbIndex;
-            for (int q = 0; q < quads; ++q, out += 4) {
-                out[0] = bottom;
-                out[1] = top;
-                out[2] = top;
-                out[3] = bottom;
-            }
+            for (int q = 0; q < quads; ++q, out += 4)
+                std::memcpy(static_cast<void*>(out), quad, sizeof(quad));
         }
     }
 
@@ -357,10 +386,12 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
                      : align == TextAlignment::Center ? 0.5f
                                                       : 0.0f)) {
         const engine::Vec2 o = blockOffset(0, 0);
-        if (world)
-            layOut(PlacedCorners<true>{o.x, o.y, mx, my, mt});
+        if (!world)
+            layOut(PlacedCorners<Placement::Offset>{o.x, o.y, mx, my, mt});
+        else if (mx.y == 0 && my.x == 0)
+            layOut(PlacedCorners<Placement::AxisAligned>{o.x, o.y, mx, my, mt});
         else
-            layOut(PlacedCorners<false>{o.x, o.y, mx, my, mt});
+            layOut(PlacedCorners<Placement::Matrix>{o.x, o.y, mx, my, mt});
     } else {
         layOut(LocalCorners{});
         const engine::Vec2 o = blockOffset(maxWidth, sprite.height());
@@ -424,15 +455,37 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
                                    UVs* uvs, int& vbIndex, float top, LineExtent* extent) {
     const LineStyle style = lineStyle(sprite);
     return glyphs::withGlyphs(sprite.font(), [&](const auto& g) {
-        return buildLine(g, text, style, vertices, uvs, vbIndex, top, extent);
+        const LocalCorners corners;
+        QuadSink sink(corners, style, vertices.buffer.data() + vbIndex,
+                      uvs ? uvs->buffer.data() + vbIndex : nullptr);
+        sink.startLine(top, extent);
+        const engine::Vec3* const first = sink.cursor();
+        char32_t previous = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const engine::utf8::Decoded d = glyphs::readCodePoint(text, i);
+            const char32_t c = d.codePoint;
+            const int kerning = i > 0 && style.kerning ? g.kerning(previous, c) : 0;
+            i += d.length;
+            sink.put(c, g.find(c), kerning);
+            if (lines::isLineBreak(c))
+                break;
+            previous = c;
+        }
+        sink.finishLine();
+        vbIndex += int(sink.cursor() - first);
+        return sink.width();
     });
 }
 
 bool SpriteFontBuilder::BuildChar(const qzFont& font, char32_t ch, float x, float y, float& charWidth,
                                   float& advance, Vertices& vertices, UVs* uvs, int vbIndex) {
     return glyphs::withGlyphs(font, [&](const auto& g) {
-        return buildChar(g, ch, x, y, charWidth, advance, vertices.buffer.data() + vbIndex,
-                         uvs ? uvs->buffer.data() + vbIndex : nullptr);
+        const GlyphQuad* q = g.find(ch);
+        writeGlyph(LocalCorners{}, q, x, y, vertices.buffer.data() + vbIndex,
+                   uvs ? uvs->buffer.data() + vbIndex : nullptr);
+        charWidth = q ? q->width : -1;
+        advance = q ? q->advance : -1;
+        return q != nullptr;
     });
 }
 

@@ -121,6 +121,12 @@ std::size_t count(std::string_view bytes) {
 }
 
 std::size_t count(std::u16string_view units) {
+    // Text without low halves, nearly all of it, is counted by one pass that the compiler vectorises.
+    std::size_t lowHalves = 0;
+    for (const char16_t u : units)
+        lowHalves += (u & 0xFC00) == 0xDC00 ? 1 : 0;
+    if (lowHalves == 0)
+        return units.size();
     // Every unit is a code point except the low half of a pair, which joins the high half before it.
     std::size_t pairs = 0;
     for (std::size_t i = 1; i < units.size(); ++i)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
         directory_.fill(kNoPage.data());
     }
     bool empty() const { return values_.empty(); }
+    // Every value, in the order their codes were first filed.
+    std::span<const T> values() const { return values_; }
     std::size_t size() const { return values_.size(); }
 
 private:

@@ -5,14 +5,15 @@
 // texture is a reference, not owned: it reads as none once destroyed. Glyph rectangles are texels of
 // `texture`, x to the right and y upward (row 0 is the bottom row).
 //
-// Lookups: GetCharInfo and GetKerning build their tables on first use. The character table is rebuilt
-// whenever it is missing or empty; otherwise a table stays as built, so after changing `charInfos` or
+// Lookups: GetCharInfo, GetKerning and glyphQuads build their tables on first use. The character table is
+// rebuilt whenever it is missing or empty; otherwise a table stays as built, so after changing `charInfos` or
 // `kernings` call RebuildCharInfoTable / RebuildKerningTable. Lookups allocate nothing once built and
 // cost a few array reads (CodePointTable, KerningPairTable): text layout asks them for every character.
 // Main thread only: the tables are built without a lock.
 #pragma once
 
 #include "framework/text/CodePointTable.h"
+#include "framework/text/GlyphQuad.h"
 #include "framework/text/KerningPairTable.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Texture2D.h"
@@ -75,6 +76,7 @@ public:
 
     using CharInfoTable = CodePointTable<CharInfo>;
     using KerningTable = KerningPairTable;
+    using GlyphQuadTable = CodePointTable<GlyphQuad>;
 
     explicit qzBitmapFont(std::string name = {}) : EngineObject(std::move(name)) {}
 
@@ -95,6 +97,11 @@ public:
             RebuildCharInfoTable();
         return *charInfoTable;
     }
+
+    // Every glyph of the character table ready to be written (GlyphQuad.h), its texture coordinates from
+    // the texture's texel size (zero without a texture). Made again when the character table has been
+    // rebuilt or the texel size has changed since it was made. Valid until the next call that remakes it.
+    const GlyphQuadTable& glyphQuads() const;
 
     // Empties the kerning table (made with room for every pair when missing) and files every pair's amount
     // under (first, second), each taken as a code point; of two equal pairs the later wins.
@@ -119,6 +126,12 @@ public:
     int size = 0;       // the font's size, pixels
     mutable std::optional<CharInfoTable> charInfoTable; // built on demand (see the banner)
     mutable std::optional<KerningTable> kerningTable;   // built on demand (see the banner)
+
+private:
+    mutable std::uint64_t charInfoTableBuilds_ = 0; // RebuildCharInfoTable calls, Reset included
+    mutable std::optional<GlyphQuadTable> glyphQuads_;
+    mutable std::uint64_t glyphQuadsBuild_ = 0; // the character table build they were made from
+    mutable engine::Vec2 glyphQuadsTexel_{0, 0};
 };
 
 } // namespace qz2D
