@@ -11,6 +11,7 @@
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzSpriteFont.h"
 #include "framework/text/qzSpriteFontOverlap.h"
+#include "framework/text/qzTextUtility.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/MeshRenderer.h"
@@ -468,6 +469,203 @@ TEST_F(SpriteFontTest, AnUnevenBlockIsPlacedAsBefore) {
         EXPECT_TRUE(near(uvs.buffer[4 * q], expected[q].uv0)) << "quad " << q;
         EXPECT_TRUE(near(uvs.buffer[4 * q + 2], expected[q].uv2)) << "quad " << q;
     }
+}
+
+// The block as its lines taken one by one with CalcTextLine and built one by one with BuildLine, from the
+// first line's top at −a down: what the layout must equal however it walks the text.
+struct LinesOneByOne {
+    std::vector<Vec3> vertices;
+    std::vector<Vec2> uvs;
+    float widest = 0;
+    float height = 0;
+    int lines = 0;
+};
+
+LinesOneByOne linesOneByOne(qzSpriteFont& s) {
+    LinesOneByOne out;
+    Detail::SpriteFontBuilder::Vertices vertices;
+    Detail::SpriteFontBuilder::UVs uvs;
+    vertices.AddRange(s.vertexCount());
+    uvs.AddRange(s.vertexCount());
+    const std::u16string& text = s.text();
+    const float a = float(s.lineHeight() - s.fontSize()) / 2;
+    float height = a;
+    int vb = 0;
+    int index = 0;
+    do {
+        std::u16string line;
+        float endX = 0;
+        int next = index;
+        const bool broke = qzTextUtility::CalcTextLine(endX, next, line, text, index, s.width(), s.font(), 0,
+                                                       0, s.wrapWord(), false, false);
+        out.widest =
+            std::max(out.widest, Detail::SpriteFontBuilder::BuildLine(line, s, vertices, &uvs, vb, -height));
+        height += float(s.lineHeight()) + (broke ? a : 0);
+        index = next;
+        ++out.lines;
+    } while (index < int(text.size()));
+    out.vertices.assign(vertices.buffer.data(), vertices.buffer.data() + vb);
+    out.uvs.assign(uvs.buffer.data(), uvs.buffer.data() + vb);
+    out.height = height;
+    return out;
+}
+
+// Words that move to the next line, words too long for any line, kerning inside and around a moved word,
+// missing glyphs, surrogate pairs, CJK break places and line feeds: each glyph lands where the lines taken
+// one by one put it, with the same texture coordinates, widest line and height.
+TEST_F(SpriteFontTest, WrappedTextLaysOutAsItsLinesTakenOneByOne) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        float width;
+        bool kerning;
+        int letterSpacing, wordSpacing;
+        int lines; // the count the case is about
+        bool wrap = true;
+    };
+    const std::vector<Case> cases = {
+        {"a word moves after the line's first word", u"AVA the world", 30, true, 0, 0, 3},
+        {"the moved word is the next line's first word and overflows it", u"to AVATAR,AVATAR ok", 20, true, 0,
+         0, 3},
+        {"a first word longer than the line stays whole", u"AVATARAVATAR to", 10, false, 0, 0, 2},
+        {"kerning inside a moved word, none across the wrap", u"VA AVAVAV VA", 22, true, 1, 0, 3},
+        {"a moved word after CJK break places", u"\u65E5\u672C\u8A9EAVA\u65E5", 20, true, 0, 2, 2},
+        {"a missing glyph and a surrogate pair inside moved words", u"ok AqA \U0001F600x\U0001F600x ok", 15,
+         true, 1, 3, 4},
+        {"spacing does not take part in the breaking", u"the word ok to", 24, false, 4, 6, 4},
+        {"line feeds and a carriage return", u"AV\r\nto the\nworld AVA", 26, true, 0, 0, 6},
+        {"without wrapping only line feeds end lines", u"AVATAR the world\nok", 5, true, 0, 0, 2, false},
+    };
+    UnevenBoxFont uneven;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qzSpriteFont& s = loose(c.text);
+        s.SetFont(&uneven.font);
+        s.wrapWord(c.wrap);
+        s.width(c.width);
+        s.useKerning(c.kerning);
+        s.letterSpacing(c.letterSpacing);
+        s.wordSpacing(c.wordSpacing);
+        s.lineHeight(15);
+        s.GetVertices(Space::Self); // fixes the slot count outside a layer
+        const LinesOneByOne expected = linesOneByOne(s);
+        EXPECT_EQ(expected.lines, c.lines);
+
+        Detail::SpriteFontBuilder::Vertices vertices;
+        Detail::SpriteFontBuilder::UVs uvs;
+        vertices.AddRange(s.vertexCount());
+        uvs.AddRange(s.vertexCount());
+        float widest = 0;
+        const int written = Detail::SpriteFontBuilder::BuildTextInLocalSpace(s, vertices, 0, &uvs, widest);
+        ASSERT_EQ(written, int(expected.vertices.size()));
+        EXPECT_FLOAT_EQ(widest, expected.widest);
+        EXPECT_FLOAT_EQ(s.height(), expected.height);
+        for (int k = 0; k < written; ++k) {
+            EXPECT_EQ(vertices.buffer[k], expected.vertices[std::size_t(k)]) << "vertex " << k;
+            EXPECT_EQ(uvs.buffer[k], expected.uvs[std::size_t(k)]) << "uv " << k;
+        }
+    }
+}
+
+// With the letter font (boxes 1 right of the pen and 2 below the line's top, advancing 10): «AB CDEF» at
+// width 45 keeps «AB » and moves the whole of «CDEF», which overflows at its second letter, to the next line.
+TEST_F(SpriteFontTest, AWordThatOverflowsMovesWholeToTheNextLine) {
+    qzSpriteFont& s = loose(u"AB CDEF");
+    s.wrapWord(true);
+    s.width(45);
+    s.anchor(Anchor::TopLeft);
+    const std::vector<Vec3> v = s.GetVertices(Space::Self);
+    const std::vector<Box> expected = {{1, -12, 9, -2},   {11, -12, 19, -2},  {20, 0, 20, 0},
+                                       {1, -22, 9, -12},  {11, -22, 19, -12}, {21, -22, 29, -12},
+                                       {31, -22, 39, -12}};
+    for (std::size_t q = 0; q < expected.size(); ++q)
+        EXPECT_TRUE(sameBox(v, q, expected[q]));
+    EXPECT_FLOAT_EQ(s.height(), 20);
+}
+
+// Index slots are rewritten for exactly the sprite's quads, from its own first vertex, whether the count is
+// odd or even and as it shrinks and grows; the slots around them keep what they held.
+TEST_F(SpriteFontTest, IndexSlotsCoverExactlyTheSpritesQuads) {
+    const std::u16string texts[] = {u"ABCDE", u"AB", u"A", u"ABCDEFG", u"", u"ABCD"};
+    constexpr int kVertexStart = 8, kIndexStart = 6, kSpare = 6;
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(std::to_string(text.size()) + " characters");
+        qzSpriteFont& s = loose(text);
+        s.GetVertices(Space::Self);
+        const int quads = s.indexCount() / 6;
+        Detail::SpriteFontBuilder::Vertices vertices;
+        Detail::SpriteFontBuilder::UVs uvs;
+        Detail::SpriteFontBuilder::Indices indices;
+        vertices.AddRange(kVertexStart + s.vertexCount());
+        uvs.AddRange(kVertexStart + s.vertexCount());
+        indices.AddRange(kIndexStart + s.indexCount() + kSpare);
+        std::fill(indices.buffer.data(), indices.buffer.data() + indices.Count, -7);
+        s.updateFlags(F::Index);
+        Detail::SpriteFontBuilder::UpdateBuffers(s, Space::Self, 1, vertices, uvs, nullptr, &indices,
+                                                 kVertexStart, kIndexStart);
+        const int pattern[6] = {0, 1, 2, 2, 3, 0};
+        for (int i = 0; i < indices.Count; ++i) {
+            const int q = (i - kIndexStart) / 6;
+            const bool own = i >= kIndexStart && q < quads;
+            EXPECT_EQ(indices.buffer[i], own ? kVertexStart + 4 * q + pattern[(i - kIndexStart) % 6] : -7)
+                << i;
+        }
+    }
+    // In a layer the slots follow the text through shrinking and growing.
+    qzSpriteFont& s = layered(u"ABCDE");
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(std::to_string(text.size()) + " characters in a layer");
+        s.text(text);
+        layer.UpdateSprites();
+        const qzMesh& m = meshOf(s);
+        for (int i = 0; i < s.indexCount(); ++i) {
+            const int pattern[6] = {0, 1, 2, 2, 3, 0};
+            EXPECT_EQ(m.indices.buffer[s.indexBufferIndex + i],
+                      s.vertexBufferIndex + 4 * (i / 6) + pattern[i % 6])
+                << i;
+        }
+    }
+}
+
+// The font's ready glyph quads follow its glyphs and its texture: a glyph changed and the table rebuilt, or
+// a texture of another size, is laid out as the font's character questions now answer.
+TEST_F(SpriteFontTest, LaidOutGlyphsFollowTheFontWhenItChanges) {
+    qzSpriteFont& s = loose(u"AB");
+    s.anchor(Anchor::TopLeft);
+    auto layOut = [&](std::vector<Vec3>& v, std::vector<Vec2>& uv) {
+        Detail::SpriteFontBuilder::Vertices vertices;
+        Detail::SpriteFontBuilder::UVs uvs;
+        vertices.AddRange(s.vertexCount());
+        uvs.AddRange(s.vertexCount());
+        Detail::SpriteFontBuilder::BuildText(s, Space::Self, vertices, 0, &uvs);
+        v.assign(vertices.buffer.data(), vertices.buffer.data() + vertices.Count);
+        uv.assign(uvs.buffer.data(), uvs.buffer.data() + uvs.Count);
+    };
+    s.GetVertices(Space::Self);
+    std::vector<Vec3> v;
+    std::vector<Vec2> uv;
+    layOut(v, uv);
+    EXPECT_TRUE(sameBox(v, 0, {1, -12, 9, -2}));
+    EXPECT_TRUE(sameBox(v, 1, {11, -12, 19, -2}));
+
+    // "A" becomes 4 wide, 3 right of the pen, advancing 6; "B" follows at the new advance.
+    letters.font.charInfos[0] = {'A', 0, 0, 10, 30, 4, 10, 3, 2, 6, false};
+    letters.font.RebuildCharInfoTable();
+    layOut(v, uv);
+    EXPECT_TRUE(sameBox(v, 0, {3, -12, 7, -2}));
+    EXPECT_TRUE(sameBox(v, 1, {7, -12, 15, -2}));
+    engine::CharacterInfo a;
+    ASSERT_TRUE(s.font().GetCharInfo('A', a));
+    EXPECT_TRUE(near(uv[0], Vec2{a.uv.x, a.uv.y}));
+    EXPECT_TRUE(near(uv[2], Vec2{a.uv.x + a.uv.width, a.uv.y + a.uv.height}));
+
+    // A texture twice as wide halves every u.
+    engine::Texture2D wide{128, 64, "letters wide"};
+    letters.font.texture = &wide;
+    std::vector<Vec2> before = uv;
+    layOut(v, uv);
+    for (std::size_t k = 0; k < uv.size(); ++k)
+        EXPECT_TRUE(near(uv[k], Vec2{before[k].x / 2, before[k].y})) << k;
 }
 
 TEST_F(SpriteFontTest, WithoutAValidFontNothingIsLaidOut) {
