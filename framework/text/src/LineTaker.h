@@ -78,9 +78,11 @@ struct LineEnd {
 };
 
 template <class Glyphs, class Sink>
-[[gnu::always_inline]] inline LineEnd takeLine(const Glyphs& font, Sink& sink, std::u16string_view text,
+[[gnu::always_inline]] inline LineEnd takeLine(const Glyphs& source, Sink& sink, std::u16string_view text,
                                                int index, float maxWidth, bool wrapWord, bool collapseSpace,
                                                bool collapseLinebreak) {
+    // A copy of its own, which the sink's stores cannot reach, keeps the font's tables in registers.
+    const Glyphs font = source;
     const int length = int(text.size());
     if (index < 0)
         index = 0;

@@ -95,19 +95,23 @@ template <class Corners>
     const float glyphTop = g->y + top;
     const float bottom = glyphTop + g->height;
     writeQuad(corners, v, left, right, glyphTop, bottom);
-    if (uv) {
-        uv[0] = g->uv[0];
-        uv[1] = g->uv[1];
-        uv[2] = g->uv[2];
-        uv[3] = g->uv[3];
-    }
+    if (uv)
+        std::memcpy(static_cast<void*>(uv), g->uv, sizeof(g->uv));
+}
+
+// Calls fn with std::true_type when `yes`, else with std::false_type, so that a choice made once per
+// layout is a constant inside it.
+template <class Fn> decltype(auto) withChoice(bool yes, Fn&& fn) {
+    if (yes)
+        return fn(std::true_type{});
+    return fn(std::false_type{});
 }
 
 // The layout's sink (LineTaker.h): each character taken is written at once as BuildLine writes it, the
 // pen moving by the last drawn glyph's advance, the kerning when asked for, the word spacing before a
 // space and the letter spacing after every character. A word taken back returns the pen and the slots to
 // where the word started.
-template <class Corners> class QuadSink {
+template <class Corners, bool Textured> class QuadSink {
 public:
     QuadSink(const Corners& corners, const LineStyle& style, engine::Vec3* v, engine::Vec2* uv)
         : corners_(corners), style_(style), state_(v, uv) {}
@@ -174,13 +178,13 @@ private:
     };
     static void step(State& s) {
         s.v += 4;
-        if (s.uv)
+        if constexpr (Textured)
             s.uv += 4;
     }
     [[gnu::always_inline]] void draw(State& s, const GlyphQuad* g) {
         const Corners corners = corners_;
         const LineStyle style = style_;
-        writeGlyph(corners, g, s.pen, top_, s.v, s.uv);
+        writeGlyph(corners, g, s.pen, top_, s.v, Textured ? s.uv : nullptr);
         if (g) {
             if (extent_ && s.v[3].x > s.v[0].x) {
                 s.extent.left = s.inked ? std::min(s.extent.left, s.v[0].x) : s.v[0].x;
@@ -225,8 +229,9 @@ int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int v
     engine::Vec3* const first = vertices.buffer.data() + vbIndex;
     engine::Vec3* end = first;
     // A left-aligned line is placed as it is written; any other waits for its width.
-    auto layOut = [&](const auto& g, const auto& lineCorners) {
-        QuadSink sink(lineCorners, style, first, uvs ? uvs->buffer.data() + vbIndex : nullptr);
+    auto layOut = [&](const auto& g, const auto& lineCorners, auto textured) {
+        QuadSink<std::decay_t<decltype(lineCorners)>, textured> sink(
+            lineCorners, style, first, uvs ? uvs->buffer.data() + vbIndex : nullptr);
         int index = 0;
         do {
             LineExtent extent;
@@ -250,10 +255,12 @@ int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int v
         end = sink.cursor();
     };
     glyphs::withGlyphs(font, [&](const auto& g) {
-        if (align == TextAlignment::Left)
-            layOut(g, corners);
-        else
-            layOut(g, LocalCorners{});
+        withChoice(uvs != nullptr, [&](auto textured) {
+            if (align == TextAlignment::Left)
+                layOut(g, corners, textured);
+            else
+                layOut(g, LocalCorners{}, textured);
+        });
     });
     sprite.height(height);
     return int(end - first);
@@ -455,25 +462,27 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
                                    UVs* uvs, int& vbIndex, float top, LineExtent* extent) {
     const LineStyle style = lineStyle(sprite);
     return glyphs::withGlyphs(sprite.font(), [&](const auto& g) {
-        const LocalCorners corners;
-        QuadSink sink(corners, style, vertices.buffer.data() + vbIndex,
-                      uvs ? uvs->buffer.data() + vbIndex : nullptr);
-        sink.startLine(top, extent);
-        const engine::Vec3* const first = sink.cursor();
-        char32_t previous = 0;
-        for (std::size_t i = 0; i < text.size();) {
-            const engine::utf8::Decoded d = glyphs::readCodePoint(text, i);
-            const char32_t c = d.codePoint;
-            const int kerning = i > 0 && style.kerning ? g.kerning(previous, c) : 0;
-            i += d.length;
-            sink.put(c, g.find(c), kerning);
-            if (lines::isLineBreak(c))
-                break;
-            previous = c;
-        }
-        sink.finishLine();
-        vbIndex += int(sink.cursor() - first);
-        return sink.width();
+        return withChoice(uvs != nullptr, [&](auto textured) {
+            const LocalCorners corners;
+            QuadSink<LocalCorners, textured> sink(corners, style, vertices.buffer.data() + vbIndex,
+                                                  uvs ? uvs->buffer.data() + vbIndex : nullptr);
+            sink.startLine(top, extent);
+            const engine::Vec3* const first = sink.cursor();
+            char32_t previous = 0;
+            for (std::size_t i = 0; i < text.size();) {
+                const engine::utf8::Decoded d = glyphs::readCodePoint(text, i);
+                const char32_t c = d.codePoint;
+                const int kerning = i > 0 && style.kerning ? g.kerning(previous, c) : 0;
+                i += d.length;
+                sink.put(c, g.find(c), kerning);
+                if (lines::isLineBreak(c))
+                    break;
+                previous = c;
+            }
+            sink.finishLine();
+            vbIndex += int(sink.cursor() - first);
+            return sink.width();
+        });
     });
 }
 

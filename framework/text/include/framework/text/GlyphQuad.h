@@ -13,7 +13,8 @@
 
 namespace qz2D {
 
-struct GlyphQuad {
+// Aligned to 16 bytes, which pads it to 64: a table entry is found with a shift and fits one cache line.
+struct alignas(16) GlyphQuad {
     // The glyph box: x from the pen, y the glyph's top from the line's top (up positive), width, and a
     // negative height (the box extends down).
     float x = 0, y = 0, width = 0, height = 0;
