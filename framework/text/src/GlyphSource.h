@@ -69,7 +69,7 @@ public:
     }
     // The glyph ready to be written, none for a missing character (the font's glyph quads, found once per
     // source).
-    const GlyphQuad* find(char32_t c) const { return quads_->find(std::int32_t(c)); }
+    [[gnu::always_inline]] const GlyphQuad* find(char32_t c) const { return quads_->find(std::int32_t(c)); }
 
 private:
     const engine::Texture2D* texture_;

@@ -111,7 +111,7 @@ template <class Fn> decltype(auto) withChoice(bool yes, Fn&& fn) {
 // pen moving by the last drawn glyph's advance, the kerning when asked for, the word spacing before a
 // space and the letter spacing after every character. A word taken back returns the pen and the slots to
 // where the word started.
-template <class Corners, bool Textured> class QuadSink {
+template <class Corners, bool Textured, bool Measured> class QuadSink {
 public:
     QuadSink(const Corners& corners, const LineStyle& style, engine::Vec3* v, engine::Vec2* uv)
         : corners_(corners), style_(style), state_(v, uv) {}
@@ -126,7 +126,7 @@ public:
     float width() const { return state_.lastWidth + state_.pen; }
     engine::Vec3* cursor() const { return state_.v; }
     void finishLine() const {
-        if (extent_)
+        if (Measured && extent_)
             *extent_ = state_.inked ? state_.extent : SpriteFontBuilder::LineExtent{};
     }
 
@@ -186,7 +186,7 @@ private:
         const LineStyle style = style_;
         writeGlyph(corners, g, s.pen, top_, s.v, Textured ? s.uv : nullptr);
         if (g) {
-            if (extent_ && s.v[3].x > s.v[0].x) {
+            if (Measured && s.v[3].x > s.v[0].x) {
                 s.extent.left = s.inked ? std::min(s.extent.left, s.v[0].x) : s.v[0].x;
                 s.extent.right = s.inked ? std::max(s.extent.right, s.v[3].x) : s.v[3].x;
                 s.inked = true;
@@ -229,8 +229,8 @@ int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int v
     engine::Vec3* const first = vertices.buffer.data() + vbIndex;
     engine::Vec3* end = first;
     // A left-aligned line is placed as it is written; any other waits for its width.
-    auto layOut = [&](const auto& g, const auto& lineCorners, auto textured) {
-        QuadSink<std::decay_t<decltype(lineCorners)>, textured> sink(
+    auto layOut = [&](const auto& g, const auto& lineCorners, auto textured, auto measured) {
+        QuadSink<std::decay_t<decltype(lineCorners)>, textured, measured> sink(
             lineCorners, style, first, uvs ? uvs->buffer.data() + vbIndex : nullptr);
         int index = 0;
         do {
@@ -254,12 +254,18 @@ int layLines(qzISpriteFont& sprite, SpriteFontBuilder::Vertices& vertices, int v
         } while (index < length);
         end = sink.cursor();
     };
+    // Only lines in their own frame are measured (MeasureLines).
+    constexpr bool canMeasure = std::is_same_v<Corners, LocalCorners>;
     glyphs::withGlyphs(font, [&](const auto& g) {
         withChoice(uvs != nullptr, [&](auto textured) {
-            if (align == TextAlignment::Left)
-                layOut(g, corners, textured);
-            else
-                layOut(g, LocalCorners{}, textured);
+            withChoice(canMeasure && lines, [&](auto measured) {
+                if constexpr (canMeasure || !measured) {
+                    if (align == TextAlignment::Left)
+                        layOut(g, corners, textured, measured);
+                    else
+                        layOut(g, LocalCorners{}, textured, measured);
+                }
+            });
         });
     });
     sprite.height(height);
@@ -464,8 +470,8 @@ float SpriteFontBuilder::BuildLine(std::u16string_view text, const qzISpriteFont
     return glyphs::withGlyphs(sprite.font(), [&](const auto& g) {
         return withChoice(uvs != nullptr, [&](auto textured) {
             const LocalCorners corners;
-            QuadSink<LocalCorners, textured> sink(corners, style, vertices.buffer.data() + vbIndex,
-                                                  uvs ? uvs->buffer.data() + vbIndex : nullptr);
+            QuadSink<LocalCorners, textured, true> sink(corners, style, vertices.buffer.data() + vbIndex,
+                                                        uvs ? uvs->buffer.data() + vbIndex : nullptr);
             sink.startLine(top, extent);
             const engine::Vec3* const first = sink.cursor();
             char32_t previous = 0;

@@ -30,10 +30,15 @@ public:
     CodePointTable& operator=(const CodePointTable&) = delete;
 
     // The value filed under `code`, none when there is none.
-    const T* find(std::int32_t code) const {
+    [[gnu::always_inline]] const T* find(std::int32_t code) const {
         if (std::uint32_t(code) < kPagedCodes) {
             const std::int32_t slot = directory_[std::uint32_t(code) >> kPageBits][code & kPageMask];
-            return slot < 0 ? nullptr : &values_[std::size_t(slot)];
+            if (slot < 0)
+                return nullptr;
+            const T* value = values_.data() + slot;
+            if (!value) // never: said so that callers' tests for none fold into the one above
+                __builtin_unreachable();
+            return value;
         }
         if (others_.empty())
             return nullptr;
