@@ -17,8 +17,10 @@
 // Contracts: the caller has sized the lists; the builder writes by position and never grows them. Slots
 // that would fall outside a list are not written (an error line says so). Texture coordinates are written
 // only under the sprite's UV or Text bit. Laying out asks the font for the text's characters first, which
-// may rebuild a dynamic font's texture and run the sprites' rebuild handlers. Nothing allocates once the
-// line scratch has grown to the longest line.
+// may rebuild a dynamic font's texture and run the sprites' rebuild handlers. The lines are taken and
+// written in one walk over the text, each glyph read once from the font's ready quads (GlyphQuad.h); a
+// baked font makes those at the first layout after its glyphs or texture change, and nothing else
+// allocates.
 #pragma once
 
 #include "framework/render/qzUpdateFlags.h"
