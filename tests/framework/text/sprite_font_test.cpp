@@ -742,6 +742,43 @@ TEST_F(SpriteFontTest, WorldGlyphsAreTheLocalLayoutThroughTheWorldMatrix) {
     }
 }
 
+// A moved, a scaled and a turned sprite, each top-left and centred: every world glyph is its local glyph
+// through the full world matrix.
+TEST_F(SpriteFontTest, WorldGlyphsFollowEveryKindOfWorldMatrix) {
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float turn; // degrees about z
+        Vec3 scale;
+    };
+    const Case cases[] = {
+        {"moved", {37.5f, -12.25f, 4}, 0, {1, 1, 1}},
+        {"moved and scaled", {-3, 8.5f, 0}, 0, {2, 0.5f, 3}},
+        {"moved, scaled and turned", {5, 5, 0}, 30, {1.5f, 2, 1}},
+    };
+    for (const Case& c : cases)
+        for (const Anchor anchor : {Anchor::TopLeft, Anchor::MidCenter}) {
+            SCOPED_TRACE(std::string(c.what) + ", anchor " + std::to_string(int(anchor)));
+            qzSpriteFont& s = layered(u"AV To\nlong words wrap");
+            s.wrapWord(true);
+            s.width(60);
+            s.useKerning(true);
+            s.anchor(anchor);
+            s.transform().setPosition(c.position);
+            s.transform().setLocalRotation(glm::angleAxis(glm::radians(c.turn), Vec3{0, 0, 1}));
+            s.transform().setLocalScale(c.scale);
+            layer.UpdateSprites();
+            const engine::Mat4& matrix = s.cachedWorldMatrix();
+            const std::vector<Vec3> local = s.GetVertices(Space::Self);
+            ASSERT_EQ(int(local.size()), s.vertexCount());
+            for (int k = 0; k < s.vertexCount(); ++k) {
+                Vec3 expected = Vec3(matrix * engine::Vec4(local[std::size_t(k)], 1));
+                expected.z = 0;
+                EXPECT_TRUE(near(vertex(s, k), expected)) << k;
+            }
+        }
+}
+
 // Whether the block's offset is known before the lines are laid out (a top anchor whose column matches the
 // alignment) or only after them, every glyph lands where the lines in their own frame, moved by the block's
 // offset and then through the world matrix, put it.

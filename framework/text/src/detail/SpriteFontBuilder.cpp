@@ -30,9 +30,9 @@ struct LocalCorners {
 };
 
 // How placed corners reach their space: moved by the block's offset only (the sprite's own space), then
-// through a matrix that only scales and moves (its x column has no y part and its y column no x part),
-// or through any matrix.
-enum class Placement { Offset, AxisAligned, Matrix };
+// through a matrix that only moves, one that only scales and moves (its x column has no y part and its
+// y column no x part), or any matrix.
+enum class Placement { Offset, Translate, AxisAligned, Matrix };
 
 template <Placement Kind> struct PlacedCorners {
     float ox, oy;
@@ -45,6 +45,8 @@ template <Placement Kind> struct PlacedCorners {
             return {(mx.x * x + my.x * y) + mt.x, (mx.y * x + my.y * y) + mt.y, 0};
         else if constexpr (Kind == Placement::AxisAligned)
             return {mx.x * x + mt.x, my.y * y + mt.y, 0};
+        else if constexpr (Kind == Placement::Translate) // a product with 1 changes nothing either
+            return {x + mt.x, y + mt.y, 0};
         else
             return {x, y, 0};
     }
@@ -401,6 +403,8 @@ void SpriteFontBuilder::BuildText(qzISpriteFont& sprite, engine::Space space, Ve
         const engine::Vec2 o = blockOffset(0, 0);
         if (!world)
             layOut(PlacedCorners<Placement::Offset>{o.x, o.y, mx, my, mt});
+        else if (mx == engine::Vec2{1, 0} && my == engine::Vec2{0, 1})
+            layOut(PlacedCorners<Placement::Translate>{o.x, o.y, mx, my, mt});
         else if (mx.y == 0 && my.x == 0)
             layOut(PlacedCorners<Placement::AxisAligned>{o.x, o.y, mx, my, mt});
         else
