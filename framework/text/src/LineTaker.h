@@ -152,7 +152,10 @@ template <class Glyphs, class Sink>
                 break;
             const int k = font.kerning(last, d.codePoint);
             const GlyphQuad* dg = font.find(d.codePoint);
-            w += float(k) + widthOf(dg);
+            // Whole pixels sum exactly in any order, so most characters, which kern by nothing, add once.
+            w += widthOf(dg);
+            if (k != 0)
+                w += float(k);
             if (w > limit) {
                 sink.rewind();
                 return {x, start, start, true};
