@@ -107,8 +107,12 @@ bool qzTextUtility::CalcTextLine(float& end_x, int& end_index, std::u16string& b
                                  bool collapseSpace, bool collapseLinebreak) {
     return glyphs::withGlyphs(font, [&](const auto& g) {
         BuilderSink sink(builder, text, std::max(index, 0));
+        // Wrapped text without collapsing, nearly all of this system's, is taken by a copy that tests no
+        // switch.
         const lines::LineEnd end =
-            lines::takeLine(g, sink, text, index, maxWidth, wrapWord, collapseSpace, collapseLinebreak);
+            collapseSpace || collapseLinebreak || !wrapWord
+                ? lines::takeLine(g, sink, text, index, maxWidth, wrapWord, collapseSpace, collapseLinebreak)
+                : lines::takeLine(g, sink, text, index, maxWidth, true, false, false);
         sink.flush(end.taken);
         end_x = end.width;
         end_index = end.next;
