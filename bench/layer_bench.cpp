@@ -3,6 +3,8 @@
 //   layer_update/N/P   N sprites of one atlas in one dynamic layer, P percent of them moved every frame
 //                      (100 and 1); times the layer update (rewriting the moved sprites' slots and handing
 //                      the changed arrays to the engine meshes), not the moves themselves.
+//   layer_step/N/P     the same scene and moves, timing the moves and the world's whole step (no render
+//                      hook): what a frame costs the drawing thread outside the GL driver.
 //   layer_churn/N      N sprites; every frame 1% of them leave, as many join and as many change depth;
 //                      times those calls and the layer update together.
 //   layer_redepth/N    N sprites that all change depth in one frame: the setters and the next update.
@@ -90,6 +92,35 @@ void layer_update(benchmark::State& state) {
 }
 BENCHMARK(layer_update)
     ->ArgsProduct({{1000, 10000, 50000}, {100, 1}})
+    ->ArgNames({"N", "moving%"})
+    ->Unit(benchmark::kMicrosecond);
+
+// One frame of layer_step: the moves, then the world's step.
+void frame(Scene& scene, std::size_t stride, int frame) {
+    for (std::size_t i = std::size_t(frame) % stride; i < scene.sprites.size(); i += stride)
+        scene.move(i, frame);
+    scene.world.step(1.0f / 60);
+}
+
+// The timed frames, not inlined so that a profiler can count them apart from the warm ones:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedFrame*' layer_bench ...
+[[gnu::noinline]] void timedFrame(Scene& scene, std::size_t stride, int n) {
+    frame(scene, stride, n);
+}
+
+void layer_step(benchmark::State& state) {
+    Scene scene(int(state.range(0)));
+    const std::size_t stride = std::size_t(100 / state.range(1));
+    int n = 0;
+    while (n < 3) // warm: the world's first steps start the components
+        frame(scene, stride, ++n);
+    for (auto _ : state)
+        timedFrame(scene, stride, ++n);
+    state.counters["sprites"] = double(scene.sprites.size());
+    state.counters["per_sprite"] = perSprite(scene);
+}
+BENCHMARK(layer_step)
+    ->ArgsProduct({{10000, 50000}, {100, 1}})
     ->ArgNames({"N", "moving%"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -804,49 +804,57 @@ void qzLayer::ForgetMoved(qzLayeredSprite& sprite) {
     sprite.movedSlot = -1;
 }
 
-// Only the sprites the mesh pass draws take their new matrix; the others wait in the list until they do.
-void qzLayer::UpdateMovedTransforms() {
-    std::size_t kept = 0;
-    for (qzLayeredSprite* s : movedSprites_) {
-        if (!s || s->layer() != this)
-            continue;
-        const qzMesh* mesh = s->ownerMesh;
-        const auto i = std::size_t(s->sortedIndexInMesh);
-        if (mesh && s->sortedIndexInMesh >= 0 && !s->joinedUnsorted && i < mesh->sortedSpriteList.size() &&
-            mesh->sortedSpriteList[i] == s) {
-            s->movedSlot = -1;
-            s->UpdateTransform();
-            s->cachedTransform().localToWorld(); // an up-to-date matrix, so the next change is told
-        } else {
-            s->movedSlot = int(kept);
-            movedSprites_[kept++] = s;
-        }
-    }
-    movedSprites_.resize(kept);
+namespace {
+
+// Whether the sprite is in its mesh's settled draw list, where the mesh pass rewrites it.
+bool drawnInMesh(const qzLayeredSprite& s) {
+    const qzMesh* mesh = s.ownerMesh;
+    const auto i = std::size_t(s.sortedIndexInMesh);
+    return mesh && s.sortedIndexInMesh >= 0 && !s.joinedUnsorted && i < mesh->sortedSpriteList.size() &&
+           mesh->sortedSpriteList[i] == &s;
 }
 
+} // namespace
+
+// Only the listed sprites are looked at: those whose transform or bits changed since they were last
+// written. The drawn ones take their new matrix and rewrite their pending parts; the others wait in the
+// list until they are drawn. A sprite keeps its place while it is written, so bits it raises meanwhile do
+// not list it twice; sprites listed during the pass are written in the same pass.
 void qzLayer::UpdateMeshes(bool transformsAndAlpha) {
-    if (transformsAndAlpha)
-        UpdateMovedTransforms();
-    for (std::size_t k = meshList.size(); k-- > 0;) {
-        qzMesh* mesh = meshList[k].get();
-        if (!mesh)
+    if (transformsAndAlpha && alphaHasChanged)
+        for (const engine::Ref<qzMesh>& ref : meshList)
+            if (qzMesh* mesh = ref.get())
+                for (qzLayeredSprite* s : mesh->spriteList)
+                    if (s)
+                        s->updateFlags(s->updateFlags() | qzUpdateFlags::Color);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < movedSprites_.size(); ++i) {
+        qzLayeredSprite* s = movedSprites_[i];
+        if (!s || s->layer() != this)
             continue;
-        if (transformsAndAlpha && alphaHasChanged)
-            for (qzLayeredSprite* s : mesh->spriteList)
-                if (s)
-                    s->updateFlags(s->updateFlags() | qzUpdateFlags::Color);
-        qzUpdateFlags flags = qzUpdateFlags::None;
-        for (qzLayeredSprite* s : mesh->sortedSpriteList) {
+        if (drawnInMesh(*s)) {
+            s->UpdateTransform();
+            s->cachedTransform().localToWorld(); // an up-to-date matrix, so the next change is told
             if (s->updateFlags() != qzUpdateFlags::None) {
+                qzMesh& mesh = *s->ownerMesh;
                 const qzUpdateFlags written =
-                    s->UpdateBuffers(mesh->vertices, mesh->uvs, &mesh->colors32, &mesh->indices);
-                mesh->MarkSlots(written, s->vertexBufferIndex, s->vertexCount());
-                flags |= written;
+                    s->UpdateBuffers(mesh.vertices, mesh.uvs, &mesh.colors32, &mesh.indices);
+                mesh.MarkSlots(written, s->vertexBufferIndex, s->vertexCount());
+            }
+            if (s->movedSlot != int(i) || movedSprites_[i] != s)
+                continue; // it left the list, or the layer, while it was written
+            if (s->updateFlags() == qzUpdateFlags::None) {
+                s->movedSlot = -1;
+                continue;
             }
         }
-        mesh->Apply(flags);
+        s->movedSlot = int(kept);
+        movedSprites_[kept++] = s;
     }
+    movedSprites_.resize(kept);
+    for (std::size_t k = meshList.size(); k-- > 0;)
+        if (qzMesh* mesh = meshList[k].get())
+            mesh->ApplyMarked();
 }
 
 void qzLayer::UpdateSprites() {

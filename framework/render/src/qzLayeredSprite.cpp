@@ -67,7 +67,7 @@ void qzLayeredSprite::isInIndexBuffer(bool value) {
 }
 
 void qzLayeredSprite::transparent(bool value) {
-    setIfChanged(transparent_, value, updateFlags_, qzUpdateFlags::Transparent);
+    setRaising(transparent_, value, qzUpdateFlags::Transparent);
 }
 
 void qzLayeredSprite::ResetLayerProperties() {
@@ -97,6 +97,10 @@ void qzLayeredSprite::transformChanged(void* sprite) {
     auto& s = *static_cast<qzLayeredSprite*>(sprite);
     if (qzLayer* l = s.layer_.get())
         l->NoteMoved(s);
+}
+
+void qzLayeredSprite::bitsRaised() {
+    transformChanged(this);
 }
 
 void qzLayeredSprite::objectChanged(void* object) {
@@ -174,7 +178,7 @@ qzUpdateFlags qzLayeredSprite::UpdateBuffers(qzList<engine::Vec3>& vertices, qzL
     }
     updateFlags_ = without(updateFlags_, qzUpdateFlags::Transparent);
     if (!transparent_) {
-        updateFlags_ |= qzUpdateFlags::Vertex;
+        raise(qzUpdateFlags::Vertex);
         return qzUpdateFlags::Vertex | qzUpdateFlags::Transparent;
     }
     // Newly hidden: every slot takes the first slot's position, so the triangles shrink to nothing.
@@ -215,7 +219,7 @@ void qzLayeredSprite::UpdateTransform() {
         return;
     t.setHasChanged(false);
     cachedWorldMatrix_ = t.localToWorld();
-    updateFlags_ |= qzUpdateFlags::Vertex;
+    raise(qzUpdateFlags::Vertex);
 }
 
 void qzLayeredSprite::UpdateMaterial() {
@@ -260,7 +264,7 @@ void qzLayeredSprite::FillBuffers(qzList<engine::Vec3>& vertices, qzList<engine:
     if (colors32)
         colors32->AddRange(n);
     uvs.AddRange(n);
-    updateFlags_ |= qzUpdateFlags::AllExcludeIndex;
+    raise(qzUpdateFlags::AllExcludeIndex);
 }
 
 void qzLayeredSprite::OnDestroy() {

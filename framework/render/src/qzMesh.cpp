@@ -199,6 +199,7 @@ engine::Mesh* qzMesh::SwapMeshBuffer() {
 }
 
 void qzMesh::MarkSlots(qzUpdateFlags written, int firstVertex, int vertexCount) {
+    marked_ |= written;
     if (firstVertex < 0 || vertexCount <= 0)
         return;
     const engine::MeshSpan span{std::size_t(firstVertex),

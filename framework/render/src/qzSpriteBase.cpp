@@ -9,33 +9,33 @@ namespace qz2D {
 
 void qzSpriteBase::customSize(bool value) {
     customSize_ = value;
-    updateFlags_ |= qzUpdateFlags::Vertex;
+    raise(qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::width(float value) {
-    if (setIfChanged(width_, value, updateFlags_, qzUpdateFlags::Vertex))
+    if (setRaising(width_, value, qzUpdateFlags::Vertex))
         customSize(true);
 }
 
 void qzSpriteBase::height(float value) {
-    if (setIfChanged(height_, value, updateFlags_, qzUpdateFlags::Vertex))
+    if (setRaising(height_, value, qzUpdateFlags::Vertex))
         customSize(true);
 }
 
 void qzSpriteBase::anchor(Anchor value) {
-    setIfChanged(anchor_, value, updateFlags_, qzUpdateFlags::Vertex);
+    setRaising(anchor_, value, qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::color(engine::Color value) {
-    setIfChanged(color_, value, updateFlags_, qzUpdateFlags::Color);
+    setRaising(color_, value, qzUpdateFlags::Color);
 }
 
 void qzSpriteBase::offset(engine::Vec2 value) {
-    setIfChanged(offset_, value, updateFlags_, qzUpdateFlags::Vertex);
+    setRaising(offset_, value, qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::shear(engine::Vec2 value) {
-    setIfChanged(shear_, value, updateFlags_, qzUpdateFlags::Vertex);
+    setRaising(shear_, value, qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::shader(engine::Shader* value) {
@@ -77,17 +77,17 @@ void qzSpriteBase::SetClip(qzClipping* value) {
 }
 
 void qzSpriteBase::useOutline(bool value) {
-    setIfChanged(useOutline_, value, updateFlags_, qzUpdateFlags::All);
+    setRaising(useOutline_, value, qzUpdateFlags::All);
 }
 
 void qzSpriteBase::outlineWidth(float value) {
     if (setIfChanged(outlineWidth_, value) && useOutline_)
-        updateFlags_ |= qzUpdateFlags::Vertex;
+        raise(qzUpdateFlags::Vertex);
 }
 
 void qzSpriteBase::outlineColor(engine::Color value) {
     if (setIfChanged(outlineColor_, value) && useOutline_)
-        updateFlags_ |= qzUpdateFlags::Color;
+        raise(qzUpdateFlags::Color);
 }
 
 void qzSpriteBase::OnEnable() {

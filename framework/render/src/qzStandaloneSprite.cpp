@@ -79,12 +79,12 @@ void qzStandaloneSprite::FillBuffers() {
     }
     if (indexCount_ > 0)
         indices.AddRange(indexCount_);
-    updateFlags_ |= qzUpdateFlags::All;
+    raise(qzUpdateFlags::All);
 }
 
 void qzStandaloneSprite::QZMeshUpdate() {
     if (laysOutEveryUpdate())
-        updateFlags_ |= qzUpdateFlags::Text;
+        raise(qzUpdateFlags::Text);
     else if (updateFlags_ == qzUpdateFlags::None)
         return;
     if (!visible())

@@ -17,7 +17,7 @@ void recountSlots(qzISprite& sprite) {
 } // namespace
 
 template <class Base> void qzTexturedSpriteBase<Base>::useTextureOffset(bool value) {
-    setIfChanged(useTextureOffset_, value, this->updateFlags_, qzUpdateFlags::Vertex);
+    this->setRaising(useTextureOffset_, value, qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::spriteType(qzSpriteType value) {
@@ -33,14 +33,14 @@ template <class Base> void qzTexturedSpriteBase<Base>::spriteType(qzSpriteType v
     spriteType_ = value;
     if (hasLiveSlots()) {
         recountSlots(*this);
-        this->updateFlags_ |= qzUpdateFlags::All;
+        this->raise(qzUpdateFlags::All);
     }
 }
 
 template <class Base> void qzTexturedSpriteBase<Base>::tiledSpacing(engine::Vec2 value) {
     if (setIfChanged(tiledSpacing_, value) && hasLiveSlots()) {
         recountSlots(*this);
-        this->updateFlags_ |= qzUpdateFlags::Vertex | qzUpdateFlags::UV;
+        this->raise(qzUpdateFlags::Vertex | qzUpdateFlags::UV);
     }
 }
 
@@ -53,7 +53,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::borderOnly(bool value) {
     if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots()) {
         if constexpr (!kStandalone)
             recountSlots(*this);
-        this->updateFlags_ |= qzUpdateFlags::All;
+        this->raise(qzUpdateFlags::All);
     }
 }
 
@@ -69,7 +69,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::border(float& field, floa
 
 template <class Base> void qzTexturedSpriteBase<Base>::slicedVertexChanged() {
     if (spriteType_ == qzSpriteType::Sliced && hasLiveSlots())
-        this->updateFlags_ |= qzUpdateFlags::Vertex;
+        this->raise(qzUpdateFlags::Vertex);
 }
 
 // ---- size
@@ -89,7 +89,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::customSize(bool value) {
             this->width_ = float(ti->width);
             this->height_ = float(ti->height);
         }
-        this->updateFlags_ |= qzUpdateFlags::Vertex;
+        this->raise(qzUpdateFlags::Vertex);
     }
 }
 
@@ -116,7 +116,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::width(float value) {
     if (width() != value) {
         keepShownSize();
         this->width_ = value;
-        this->updateFlags_ |= qzUpdateFlags::Vertex;
+        this->raise(qzUpdateFlags::Vertex);
         customSize(true);
     }
     sizeChanged();
@@ -126,7 +126,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::height(float value) {
     if (height() != value) {
         keepShownSize();
         this->height_ = value;
-        this->updateFlags_ |= qzUpdateFlags::Vertex;
+        this->raise(qzUpdateFlags::Vertex);
         customSize(true);
     }
     sizeChanged();
@@ -137,7 +137,7 @@ template <class Base> void qzTexturedSpriteBase<Base>::sizeChanged() {
     // changed size since).
     if (spriteType_ == qzSpriteType::Tiled && hasLiveSlots()) {
         recountSlots(*this);
-        this->updateFlags_ |= qzUpdateFlags::UV;
+        this->raise(qzUpdateFlags::UV);
     }
 }
 

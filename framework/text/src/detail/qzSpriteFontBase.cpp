@@ -42,7 +42,7 @@ template <class Base> void qzSpriteFontBase<Base>::fontStyle(engine::FontStyle v
 }
 
 template <class Base> void qzSpriteFontBase<Base>::wrapWord(bool value) {
-    setIfChanged(wrapWord_, value, this->updateFlags_, qzUpdateFlags::Text);
+    this->setRaising(wrapWord_, value, qzUpdateFlags::Text);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::lineHeight(int value) {
@@ -72,19 +72,19 @@ template <class Base> void qzSpriteFontBase<Base>::wordSpacing(int value) {
 }
 
 template <class Base> void qzSpriteFontBase<Base>::textAlign(TextAlignment value) {
-    setIfChanged(textAlign_, value, this->updateFlags_, qzUpdateFlags::Vertex);
+    this->setRaising(textAlign_, value, qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::useKerning(bool value) {
-    setIfChanged(useKerning_, value, this->updateFlags_, qzUpdateFlags::Vertex);
+    this->setRaising(useKerning_, value, qzUpdateFlags::Vertex);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::topColor(engine::Color value) {
-    setIfChanged(topColor_, value, this->updateFlags_, qzUpdateFlags::Color);
+    this->setRaising(topColor_, value, qzUpdateFlags::Color);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::botColor(engine::Color value) {
-    setIfChanged(botColor_, value, this->updateFlags_, qzUpdateFlags::Color);
+    this->setRaising(botColor_, value, qzUpdateFlags::Color);
 }
 
 template <class Base> void qzSpriteFontBase<Base>::SetFont(qzBitmapFont* value) {

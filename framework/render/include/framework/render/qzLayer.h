@@ -113,8 +113,8 @@ public:
     void SetSpriteBufferSize(qzLayeredSprite& sprite, int vertexCount, int indexCount);
     // Re-files the sprite under its current material (removed with the old one, added with the new).
     void RefreshSpriteMaterial(qzLayeredSprite& sprite);
-    // The sprite's transform may have moved: the next update checks it (its transform's listener calls
-    // this); ForgetMoved takes a leaving sprite off that list.
+    // The sprite's transform may have moved, or its bits were raised: the next update looks at it (its
+    // transform's listener and its bits call this); ForgetMoved takes a leaving sprite off that list.
     void NoteMoved(qzLayeredSprite& sprite);
     void ForgetMoved(qzLayeredSprite& sprite);
     // A dynamic font's texture was rebuilt: every sprite with pending bits updates once more this frame.
@@ -171,7 +171,7 @@ private:
 
     // ---- per frame
     void CleanUpMeshes();
-    // Rewrites the pending parts of every indexed sprite and uploads each mesh, last mesh first.
+    // Rewrites the pending parts of the listed sprites that are drawn and uploads each mesh, last first.
     void UpdateMeshes(bool transformsAndAlpha);
 
     // Every layered sprite on the object and its descendants, inactive ones included.
@@ -185,10 +185,9 @@ private:
     float zMin_ = 0; // world z of the layer when the renderer lets layers choose it
     int nextSpriteUniqueId = 0;
     bool alphaHasChanged = false;
-    // Sprites whose transform may have moved since the last update (qzLayeredSprite::movedSlot); holes
-    // are sprites that left.
+    // Sprites whose transform may have moved, or whose bits were raised, since they were last written
+    // (qzLayeredSprite::movedSlot); holes are sprites that left. Only these are looked at per frame.
     std::vector<qzLayeredSprite*> movedSprites_;
-    void UpdateMovedTransforms();
     bool anyFontTextureRefreshed = false;
     std::vector<engine::Ref<engine::Object>> depthDirtyGoList; // subtrees whose depths must be recomputed
     std::vector<qzLayeredSprite*> movingSprites;               // scratch of the shifts, kept to reuse

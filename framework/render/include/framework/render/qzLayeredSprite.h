@@ -139,7 +139,7 @@ public:
     int joinedFirstSlot = -1;
     bool joinedUnsorted = false;
     bool globalDepthMoved = false; // scratch of the layer's depth update
-    int movedSlot = -1;            // position in the layer's list of moved sprites; −1: not listed
+    int movedSlot = -1; // position in the layer's list of moved or changed sprites; −1: not listed
 
 protected:
     // Leaves the clipping rectangle, then the layer; a sprite still listed in a mesh leaves it too.
@@ -153,6 +153,8 @@ protected:
     virtual int firstIndexSlot() const { return indexBufferIndex; }
     // The layer gives the sprite slots for these counts; outside a layer the counts are simply stored.
     virtual void resizeLayerSlots(int vertexCount, int indexCount);
+    // Lists the sprite with its layer for the next update.
+    void bitsRaised() override;
 
     float depth_ = 0;         // relative to the nearest layered sprite above in the object tree
     bool transparent_ = true; // hidden: vertices collapsed

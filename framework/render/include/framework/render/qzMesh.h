@@ -36,6 +36,7 @@
 #include "platform/engine/Types.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace qz2D {
@@ -80,6 +81,8 @@ public:
     // The slots [firstVertex, firstVertex + vertexCount) were rewritten for the arrays `written` names
     // (Vertex, UV, Color); the next Apply writes only the marked slots of those arrays.
     void MarkSlots(qzUpdateFlags written, int firstVertex, int vertexCount);
+    // Apply with what the marked slots wrote since the last Apply.
+    void ApplyMarked() { Apply(std::exchange(marked_, qzUpdateFlags::None)); }
 
     // Hands `mesh` the arrays `updateFlags` names (see the banner); with `slots`, only those slots of an
     // array whose length stayed. The index list's values must name vertices of the list.
@@ -166,6 +169,7 @@ private:
     void mergeJoined(SettleScratch& scratch);
     static void placeSorted(qzLayeredSprite& sprite, std::size_t i);
 
+    qzUpdateFlags marked_ = qzUpdateFlags::None; // what MarkSlots was told since the last Apply
     int liveSprites_ = 0;
     int liveVertices_ = 0;
     int drawnSprites_ = 0;

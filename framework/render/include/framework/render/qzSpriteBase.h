@@ -20,6 +20,8 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Types.h"
 
+#include <utility>
+
 namespace qz2D {
 
 class qzClipping;
@@ -51,7 +53,12 @@ public:
     // Stores, then UpdateMaterial().
     void shader(engine::Shader* value) override;
     qzUpdateFlags updateFlags() const override { return updateFlags_; }
-    void updateFlags(qzUpdateFlags value) override { updateFlags_ = value; }
+    void updateFlags(qzUpdateFlags value) override {
+        const bool nonePending = updateFlags_ == qzUpdateFlags::None;
+        updateFlags_ = value;
+        if (nonePending && value != qzUpdateFlags::None)
+            bitsRaised();
+    }
     int vertexCount() const override { return vertexCount_; }
     int indexCount() const override { return indexCount_; }
     // The cached material while it lives; otherwise the clipped material when the sprite is clipped, else
@@ -88,6 +95,25 @@ public:
     virtual void Hide() {}
 
 protected:
+    // Raises bits. Every write that raises bits goes through here (or the updateFlags setter): a sprite
+    // that had none pending is told (bitsRaised), so its owner can list it for the next update.
+    void raise(qzUpdateFlags bits) {
+        const bool nonePending = updateFlags_ == qzUpdateFlags::None;
+        updateFlags_ |= bits;
+        if (nonePending && bits != qzUpdateFlags::None)
+            bitsRaised();
+    }
+    // Stores `value` when it differs and then raises `bits`; true when it changed.
+    template <class T, class U> bool setRaising(T& field, U&& value, qzUpdateFlags bits) {
+        if (field == value)
+            return false;
+        field = std::forward<U>(value);
+        raise(bits);
+        return true;
+    }
+    // The sprite's pending bits went from none to some (a layered sprite tells its layer).
+    virtual void bitsRaised() {}
+
     void OnEnable() override;
     void OnDisable() override;
     // Leaves the clipping rectangle; the other sprites of the object and below stay clipped.

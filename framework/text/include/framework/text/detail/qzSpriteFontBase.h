@@ -92,7 +92,7 @@ protected:
     // The text's length changed: the sprite's slots must follow.
     virtual void OnTextLengthChanged() = 0;
 
-    void setBits(qzUpdateFlags bits) { this->updateFlags_ |= bits; }
+    void setBits(qzUpdateFlags bits) { this->raise(bits); }
 
     qzFont font_;                           // one wrapper per sprite
     std::u16string text_ = u"Hello World!"; //
