@@ -65,6 +65,40 @@ TEST_F(LogTest, MutedTextsStayOutOfTheFileButAreCaptured) {
     EXPECT_EQ(log::countCaptured("UpdateBuffers"), 3u);
 }
 
+TEST_F(LogTest, AHotLineFollowsEveryChangeOfMutingAndCapture) {
+    ASSERT_TRUE(log::setFile(file));
+    log::HotLine line("UpdateBuffers");
+    struct Step {
+        const char* what;
+        void (*change)();
+        bool inFile, captured;
+    };
+    const Step steps[] = {
+        {"heard by default", [] {}, true, true},
+        {"muted, still captured", [] { log::mute("UpdateBuffers"); }, false, true},
+        {"muted and not captured", [] { log::setCapture(false); }, false, false},
+        {"unmuted again", [] { log::unmuteAll(); }, true, false},
+        {"muted, then captured again",
+         [] {
+             log::mute("UpdateBuffers");
+             log::setCapture(true);
+         },
+         false, true},
+    };
+    std::size_t fileCount = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        log::clearCaptured();
+        line.info();
+        line.info();
+        fileCount += step.inFile ? 2 : 0;
+        EXPECT_EQ(log::countCaptured("UpdateBuffers"), step.captured ? 2u : 0u);
+    }
+    log::setFile({});
+    EXPECT_EQ(fileLines(), std::vector<std::string>(fileCount, "info UpdateBuffers"));
+}
+
 TEST_F(LogTest, AnUnwritableFileIsRefusedAndTheLogGoesOn) {
     EXPECT_FALSE(log::setFile("/proc/zel-no-such-dir/log.txt"));
     log::info("still here");

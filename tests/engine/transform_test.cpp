@@ -1,8 +1,11 @@
 // Transforms: re-parenting, local/world round trips, the changed flag, Euler read-back, turning.
+#include "platform/engine/EngineMath.h"
 #include "platform/engine/World.h"
 #include "platform/engine/testkit/Near.h"
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -39,6 +42,38 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPlacement) {
     // Without keeping the placement the local values stay.
     t.setParent(&parent, false);
     EXPECT_TRUE(near(t.localPosition(), {10, 4, 1}));
+}
+
+TEST_F(Transforms, TheWorldMatrixIsTheProductOfTranslationRotationAndScaleDownTheChain) {
+    struct Placement {
+        Vec3 position, euler, scale;
+    };
+    // Each case places a grandparent, a parent and a child; the moves only, turns, and scales.
+    const Placement kMoved{{3, -2, 1}, {0, 0, 0}, {1, 1, 1}};
+    const Placement kTurned{{-1, 4, 0}, {10, 20, 30}, {1, 1, 1}};
+    const Placement kScaled{{2, 0, -5}, {0, 0, 45}, {2, 0.5f, -1}};
+    const Placement cases[][3] = {
+        {kMoved, kMoved, kMoved},   {kTurned, kMoved, kTurned},  {kScaled, kTurned, kMoved},
+        {kMoved, kScaled, kScaled}, {kTurned, kTurned, kScaled},
+    };
+    auto product = [](const Placement& p) {
+        return glm::translate(Mat4(1), p.position) * glm::mat4_cast(math::eulerToQuat(p.euler)) *
+               glm::scale(Mat4(1), p.scale);
+    };
+    for (const auto& chain : cases) {
+        Transform* parent = nullptr;
+        Mat4 expected(1);
+        for (const Placement& p : chain) {
+            Transform& t = make("t", parent);
+            t.setLocalPosition(p.position);
+            t.setLocalEulerAngles(p.euler);
+            t.setLocalScale(p.scale);
+            expected = expected * product(p);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_TRUE(glm::all(glm::epsilonEqual(t.localToWorld()[c], expected[c], 1e-4f)));
+            parent = &t;
+        }
+    }
 }
 
 TEST_F(Transforms, RefusesCycles) {

@@ -210,7 +210,8 @@ void qzMesh::MarkSlots(qzUpdateFlags written, int firstVertex, int vertexCount) 
 }
 
 void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
-    engine::log::info("Apply___");
+    static engine::log::HotLine line("Apply___");
+    line.info();
     // The mesh's own changes moved slots: their arrays go whole. A sprite's new index slots shift the
     // index list, which always goes whole, and its positions with it.
     dirtySlots = resolved(additionalUpdateFlags, dirtySlots);

@@ -56,7 +56,8 @@ template <class T> bool inside(const qzList<T>& list, int start, int count) {
 qzUpdateFlags qzSprite::UpdateBuffers(qzList<engine::Vec3>& vertices, qzList<engine::Vec2>& uvs,
                                       qzList<engine::Color32>* colors32, qzList<int>* indices) {
     qzUpdateFlags result = qzLayeredSprite::UpdateBuffers(vertices, uvs, colors32, indices);
-    engine::log::info("UpdateBuffers");
+    static engine::log::HotLine line("UpdateBuffers");
+    line.info();
     const int vb = firstVertexSlot();
     const int ib = firstIndexSlot();
 

@@ -60,6 +60,12 @@ State& state() {
     return s;
 }
 
+// Raised (under the lock) by every change of what hears which line; HotLine decides again after it.
+std::atomic<std::uint64_t> settingsGeneration{1};
+void settingsChanged() {
+    settingsGeneration.fetch_add(1, std::memory_order_release);
+}
+
 bool isMuted(const State& s, std::string_view text) {
     return std::find(s.muted.begin(), s.muted.end(), text) != s.muted.end();
 }
@@ -88,6 +94,18 @@ void write(LogLevel level, std::string_view text, const EngineObject* context) {
 
 void info(std::string_view text, const EngineObject* context) {
     write(LogLevel::Info, text, context);
+}
+
+void HotLine::info(const EngineObject* context) {
+    const std::uint64_t generation = settingsGeneration.load(std::memory_order_acquire);
+    if (checkedAt_.load(std::memory_order_relaxed) != generation) {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        heard_.store(s.capture || !isMuted(s, text_), std::memory_order_relaxed);
+        checkedAt_.store(generation, std::memory_order_relaxed);
+    }
+    if (heard_.load(std::memory_order_relaxed))
+        write(LogLevel::Info, text_, context);
 }
 void warning(std::string_view text, const EngineObject* context) {
     write(LogLevel::Warning, text, context);
@@ -124,6 +142,7 @@ void setVerbose(bool verbose) {
 void mute(std::string_view text) {
     State& s = state();
     std::lock_guard lock(s.mutex);
+    settingsChanged();
     if (!isMuted(s, text))
         s.muted.emplace_back(text);
 }
@@ -131,12 +150,14 @@ void mute(std::string_view text) {
 void unmuteAll() {
     State& s = state();
     std::lock_guard lock(s.mutex);
+    settingsChanged();
     s.muted.clear();
 }
 
 void setCapture(bool on) {
     State& s = state();
     std::lock_guard lock(s.mutex);
+    settingsChanged();
     s.capture = on;
 }
 

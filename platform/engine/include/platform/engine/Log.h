@@ -6,6 +6,8 @@
 // other than the capture.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -42,6 +44,22 @@ void setVerbose(bool verbose);
 // "UpdateBuffers"); the capture still records them.
 void mute(std::string_view text);
 void unmuteAll();
+
+// A fixed text logged on a hot path (once per sprite and frame, say). Whether anything hears it (the
+// capture, or a sink that has not muted it) is decided again only after the log's settings change, so a
+// muted line costs a few loads and no lock. Keep one per call site, e.g. a function-local static.
+class HotLine {
+public:
+    explicit HotLine(std::string_view text) : text_(text) {}
+    HotLine(const HotLine&) = delete;
+    HotLine& operator=(const HotLine&) = delete;
+    void info(const EngineObject* context = nullptr);
+
+private:
+    std::string_view text_;
+    std::atomic<std::uint64_t> checkedAt_{0}; // the settings' generation when last decided
+    std::atomic<bool> heard_{true};
+};
 
 // The capture: off by default; when on it keeps every line until cleared.
 void setCapture(bool on);
