@@ -71,16 +71,27 @@ qzSlotSpans resolved(qzUpdateFlags flags, const qzSlotSpans& slots) {
     return out;
 }
 
+// A run costs about as much to hand over as this many slots of a plain copy.
+constexpr std::size_t kSlotsPerRun = 16;
+
 // The list into the engine array: only `span` when the array kept the list's length, else all of it.
+// Within the span only the runs are written, when they are few enough to be cheaper than the span.
 template <class T, class Set, class Write>
-void put(engine::Mesh& mesh, std::span<const T> list, std::size_t current, engine::MeshSpan span, Set set,
-         Write write) {
+void put(engine::Mesh& mesh, std::span<const T> list, std::size_t current, engine::MeshSpan span,
+         std::span<const engine::MeshSpan> runs, Set set, Write write) {
     if (span.empty())
         return;
-    if (current == list.size() && span.end <= list.size() && span.size() < list.size())
-        (mesh.*write)(span.first, list.subspan(span.first, span.size()));
-    else
+    if (current != list.size() || span.end > list.size() || span.size() >= list.size()) {
         (mesh.*set)(list);
+        return;
+    }
+    if (runs.empty() || runs.size() * kSlotsPerRun >= span.size()) {
+        (mesh.*write)(span.first, list.subspan(span.first, span.size()));
+        return;
+    }
+    for (const engine::MeshSpan& r : runs)
+        if (r.end <= list.size())
+            (mesh.*write)(r.first, list.subspan(r.first, r.size()));
 }
 
 const char* boolText(bool value) {
@@ -168,6 +179,9 @@ void qzMesh::SetDynamic(bool dynamic) {
     mesh1->markDynamic();
     lastUpdateFlags = qzUpdateFlags::All;
     lastDirtySlots = resolved(qzUpdateFlags::All, {});
+    for (std::vector<engine::MeshSpan>& runs : lastDirtyRuns_)
+        runs.clear();
+    lastRunsOverflowed_ = {true, true, true};
 }
 
 engine::Mesh* qzMesh::GetMeshBuffer() {
@@ -190,8 +204,26 @@ engine::Mesh* qzMesh::SwapMeshBuffer() {
         updateFlags |= lastUpdateFlags; // what the other buffer missed last time
         dirtySlots = nowSlots;
         const qzSlotSpans missed = resolved(lastUpdateFlags, lastDirtySlots);
-        for (std::size_t a = 0; a < dirtySlots.size(); ++a)
+        for (std::size_t a = 0; a < dirtySlots.size(); ++a) {
             dirtySlots[a].add(missed[a]);
+            // This buffer takes this upload's runs and those it missed; the other one will miss this
+            // upload's.
+            std::vector<engine::MeshSpan>& own = dirtyRuns_[a];
+            std::vector<engine::MeshSpan>& last = lastDirtyRuns_[a];
+            const bool ownComplete = !runsOverflowed_[a];
+            const bool missedComplete = missed[a].empty() || !lastRunsOverflowed_[a];
+            const std::size_t ownCount = own.size();
+            if (ownCount + last.size() > 0) { // at the first upload with runs: warm frames do not allocate
+                own.reserve(kMaxRuns);
+                last.reserve(kMaxRuns);
+            }
+            if (ownComplete && missedComplete && ownCount + last.size() <= kMaxRuns)
+                own.insert(own.end(), last.begin(), last.end());
+            else
+                runsOverflowed_[a] = true;
+            last.assign(own.begin(), own.begin() + std::ptrdiff_t(std::min(ownCount, own.size())));
+            lastRunsOverflowed_[a] = !ownComplete;
+        }
         lastUpdateFlags = now;
         lastDirtySlots = nowSlots;
     }
@@ -205,8 +237,23 @@ void qzMesh::MarkSlots(qzUpdateFlags written, int firstVertex, int vertexCount) 
     const engine::MeshSpan span{std::size_t(firstVertex),
                                 std::size_t(firstVertex) + std::size_t(vertexCount)};
     for (std::size_t a = 0; a < dirtySlots.size(); ++a)
-        if (has(written, kSlotBits[a]))
+        if (has(written, kSlotBits[a])) {
             dirtySlots[a].add(span);
+            // Neighbouring slots written one after the other make one run.
+            std::vector<engine::MeshSpan>& runs = dirtyRuns_[a];
+            if (runsOverflowed_[a])
+                continue;
+            if (!runs.empty() && runs.back().end >= span.first && runs.back().first <= span.end) {
+                runs.back().add(span);
+            } else if (runs.size() < kMaxRuns) {
+                if (runs.capacity() < kMaxRuns)
+                    runs.reserve(kMaxRuns); // once, so that warm frames do not allocate
+                runs.push_back(span);
+            } else {
+                runsOverflowed_[a] = true; // too many: the span goes whole
+                runs.clear();
+            }
+        }
 }
 
 void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
@@ -222,9 +269,17 @@ void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
     updateFlags |= additionalUpdateFlags;
     engine::Mesh* mesh =
         (isDynamic() && updateFlags != qzUpdateFlags::None) ? SwapMeshBuffer() : GetMeshBuffer();
-    if (mesh)
-        FlushBuffers(*mesh, updateFlags, vertices, indices, uvs, colors32, &dirtySlots);
+    if (mesh) {
+        // Runs that do not cover their span are not handed over: the span goes as one.
+        for (std::size_t a = 0; a < dirtyRuns_.size(); ++a)
+            if (runsOverflowed_[a])
+                dirtyRuns_[a].clear();
+        FlushBuffers(*mesh, updateFlags, vertices, indices, uvs, colors32, &dirtySlots, &dirtyRuns_);
+    }
     dirtySlots = {};
+    for (std::vector<engine::MeshSpan>& runs : dirtyRuns_)
+        runs.clear();
+    runsOverflowed_ = {};
 
     // A mesh of more than 10 sprites stays active after a vertex upload even when all are hidden.
     engine::Object& o = object();
@@ -250,7 +305,8 @@ void qzMesh::Apply(qzUpdateFlags additionalUpdateFlags) {
 
 void qzMesh::FlushBuffers(engine::Mesh& mesh, qzUpdateFlags updateFlags, const qzList<engine::Vec3>& vertices,
                           const qzList<int>& indices, const qzList<engine::Vec2>& uvs,
-                          const qzList<engine::Color32>& colors32, const qzSlotSpans* slots) {
+                          const qzList<engine::Color32>& colors32, const qzSlotSpans* slots,
+                          const qzSlotRuns* runs) {
     const bool index = has(updateFlags, qzUpdateFlags::Index);
     const bool vertex = has(updateFlags, qzUpdateFlags::Vertex);
     const qzSlotSpans spans = resolved(updateFlags, slots ? *slots : qzSlotSpans{});
@@ -259,16 +315,19 @@ void qzMesh::FlushBuffers(engine::Mesh& mesh, qzUpdateFlags updateFlags, const q
         mesh.clearTriangles();
     // The engine keeps the bounds fitted to the positions on every vertex change, so no separate
     // recalculation follows.
-    put(mesh, used(vertices), mesh.vertexCount(), spans[kPositions], &engine::Mesh::setVertices,
-        &engine::Mesh::writeVertices);
+    auto runsOf = [&](std::size_t a) {
+        return runs ? std::span<const engine::MeshSpan>((*runs)[a]) : std::span<const engine::MeshSpan>();
+    };
+    put(mesh, used(vertices), mesh.vertexCount(), spans[kPositions], runsOf(kPositions),
+        &engine::Mesh::setVertices, &engine::Mesh::writeVertices);
     // The engine draws an attribute only when it is as long as the positions: after the vertex count
     // changed (the last sprite left), the coordinates and colours go along even without their bits.
     const std::size_t n = mesh.vertexCount();
     put(mesh, used(uvs), mesh.uv().size(),
-        mesh.uv().size() != n && used(uvs).size() == n ? kWhole : spans[kUvs], &engine::Mesh::setUVs,
-        &engine::Mesh::writeUVs);
+        mesh.uv().size() != n && used(uvs).size() == n ? kWhole : spans[kUvs], runsOf(kUvs),
+        &engine::Mesh::setUVs, &engine::Mesh::writeUVs);
     put(mesh, used(colors32), mesh.colors().size(),
-        mesh.colors().size() != n && used(colors32).size() == n ? kWhole : spans[kColors],
+        mesh.colors().size() != n && used(colors32).size() == n ? kWhole : spans[kColors], runsOf(kColors),
         &engine::Mesh::setColors, &engine::Mesh::writeColors);
     if (index)
         mesh.setTriangles(usedIndices(indices));

@@ -11,13 +11,18 @@ namespace {
 Bounds fit(std::span<const Vec3> points) {
     if (points.empty())
         return {};
-    Vec3 lo = points.front();
-    Vec3 hi = points.front();
+    // Per axis in plain floats: the compiler keeps the six running values in registers.
+    float lx = points.front().x, ly = points.front().y, lz = points.front().z;
+    float hx = lx, hy = ly, hz = lz;
     for (const Vec3& p : points) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+        lx = std::min(lx, p.x);
+        ly = std::min(ly, p.y);
+        lz = std::min(lz, p.z);
+        hx = std::max(hx, p.x);
+        hy = std::max(hy, p.y);
+        hz = std::max(hz, p.z);
     }
-    return Bounds::fromMinMax(lo, hi);
+    return Bounds::fromMinMax({lx, ly, lz}, {hx, hy, hz});
 }
 // The slot of an array bit in the span table.
 std::size_t spanIndex(MeshArrays bit) {

@@ -181,37 +181,38 @@ void Transform::setEulerAngles(Vec3 degrees) {
     setRotation(math::eulerToQuat(degrees));
 }
 
-namespace {
-
-// parent · local for a local matrix whose last row is (0, 0, 0, 1), summed in the order of the general
-// product so the result is the same; a local matrix of a translation alone takes the parent's axes as
-// they are.
-Mat4 composeAffine(const Mat4& parent, const Mat4& local, bool translationOnly) {
-    Mat4 out;
-    for (int j = 0; j < 3; ++j)
-        out[j] = translationOnly ? parent[j]
-                                 : parent[0] * local[j].x + parent[1] * local[j].y + parent[2] * local[j].z;
-    const Vec4& t = local[3];
-    out[3] = (parent[0] * t.x + parent[1] * t.y) + (parent[2] * t.z + parent[3]);
-    return out;
-}
-
-} // namespace
-
 const Mat4& Transform::localToWorld() const {
-    if (worldDirty_) {
-        // Translation · rotation · scale, built column by column.
-        const bool translationOnly = localRotation_ == kIdentityRotation && localScale_ == Vec3(1);
-        Mat4 local(1);
+    if (!worldDirty_)
+        return localToWorld_;
+    // Translation · rotation · scale, then the parent's matrix times that, written column by column and
+    // summed in the order of the general product; the terms of the local matrix's zeros are left out.
+    const bool translationOnly = localRotation_ == kIdentityRotation && localScale_ == Vec3(1);
+    Mat4& w = localToWorld_;
+    const Vec3& t = localPosition_;
+    if (!parent_) {
+        w = Mat4(1);
         if (!translationOnly) {
             const glm::mat3 r = glm::mat3_cast(localRotation_);
             for (int j = 0; j < 3; ++j)
-                local[j] = Vec4(r[j] * localScale_[j], 0);
+                w[j] = Vec4(r[j] * localScale_[j], 0);
         }
-        local[3] = Vec4(localPosition_, 1);
-        localToWorld_ = parent_ ? composeAffine(parent_->localToWorld(), local, translationOnly) : local;
-        worldDirty_ = false;
+        w[3] = Vec4(t, 1);
+    } else {
+        const Mat4& p = parent_->localToWorld();
+        if (translationOnly) {
+            w[0] = p[0];
+            w[1] = p[1];
+            w[2] = p[2];
+        } else {
+            const glm::mat3 r = glm::mat3_cast(localRotation_);
+            for (int j = 0; j < 3; ++j) {
+                const Vec3 axis = r[j] * localScale_[j];
+                w[j] = p[0] * axis.x + p[1] * axis.y + p[2] * axis.z;
+            }
+        }
+        w[3] = (p[0] * t.x + p[1] * t.y) + (p[2] * t.z + p[3]);
     }
+    worldDirty_ = false;
     return localToWorld_;
 }
 

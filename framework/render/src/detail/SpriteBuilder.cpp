@@ -52,13 +52,18 @@ bool hasBit(const qzISprite& sprite, qzUpdateFlags bit) {
     return has(sprite.updateFlags(), bit);
 }
 
-// Whether `count` slots from `start` lie inside the list; logs when they do not.
-template <class T> bool holds(const qzList<T>& list, int start, long long count, const qzISprite& sprite) {
-    if (start >= 0 && count >= 0 && start + count <= list.Count && list.Count <= list.Capacity())
-        return true;
+[[gnu::cold]] void logMisfit(long long count, int start, int size, const qzISprite& sprite) {
     engine::log::error("SpriteBuilder: " + std::to_string(count) + " slots from " + std::to_string(start) +
-                           " do not fit a buffer of " + std::to_string(list.Count),
+                           " do not fit a buffer of " + std::to_string(size),
                        &sprite.object());
+}
+
+// Whether `count` slots from `start` lie inside the list; logs when they do not.
+template <class T>
+inline bool holds(const qzList<T>& list, int start, long long count, const qzISprite& sprite) {
+    if (start >= 0 && count >= 0 && start + count <= list.Count && list.Count <= list.Capacity()) [[likely]]
+        return true;
+    logMisfit(count, start, list.Count, sprite);
     return false;
 }
 
@@ -78,55 +83,58 @@ int wholeUnits(float v) {
 void simpleCorners(const qzISprite& sprite, const QuadSource& q, bool useTextureOffset, engine::Space space,
                    Vec3* out) {
     float left, bottom;
-    if (sprite.anchor() == Anchor::Hotspot) {
+    const Anchor anchor = sprite.anchor();
+    if (anchor == Anchor::Hotspot) {
         left = useTextureOffset ? q.tx - q.cx : -q.cx;
         bottom = useTextureOffset ? q.ty - q.H + q.cy : q.cy - q.h;
     } else {
-        const Vec2 f = anchorFactors(sprite.anchor());
+        const Vec2 f = anchorFactors(anchor);
         left = useTextureOffset ? q.tx - f.x * q.W : -f.x * q.w;
         bottom = useTextureOffset ? q.ty - f.y * q.H : -f.y * q.h;
     }
-    out[0] = {left, bottom, 0};
-    out[1] = {left, bottom + q.h, 0};
-    out[2] = {left + q.w, bottom + q.h, 0};
-    out[3] = {left + q.w, bottom, 0};
-
+    // The quad's edges, scaled to a custom size and moved by the offset.
+    float x0 = left, x1 = left + q.w, y0 = bottom, y1 = bottom + q.h;
     if (sprite.customSize()) {
         const float sx = sprite.width() / q.w;
         const float sy = sprite.height() / q.h;
-        for (int i = 0; i < 4; ++i) {
-            out[i].x *= sx;
-            out[i].y *= sy;
-        }
+        x0 *= sx;
+        x1 *= sx;
+        y0 *= sy;
+        y1 *= sy;
     }
     const Vec2 offset = sprite.offset();
-    for (int i = 0; i < 4; ++i) {
-        out[i].x += offset.x;
-        out[i].y += offset.y;
-    }
+    x0 += offset.x;
+    x1 += offset.x;
+    y0 += offset.y;
+    y1 += offset.y;
+    float x[4] = {x0, x0, x1, x1};
+    float y[4] = {y0, y1, y1, y0};
     // Shear works from the unscaled edges, so a sheared sprite leans the same whatever its custom size.
     const Vec2 shear = sprite.shear();
     if (shear.x != 0.0f) {
         const float s = shear.x * sprite.GetScaleY(space);
-        out[0].x += bottom * s;
-        out[3].x += bottom * s;
-        out[1].x += (bottom + q.h) * s;
-        out[2].x += (bottom + q.h) * s;
+        x[0] += bottom * s;
+        x[3] += bottom * s;
+        x[1] += (bottom + q.h) * s;
+        x[2] += (bottom + q.h) * s;
     }
     if (shear.y != 0.0f) {
         const float s = shear.y * sprite.GetScaleX(space);
-        out[0].y += left * s;
-        out[1].y += left * s;
-        out[2].y += (left + q.w) * s;
-        out[3].y += (left + q.w) * s;
+        y[0] += left * s;
+        y[1] += left * s;
+        y[2] += (left + q.w) * s;
+        y[3] += (left + q.w) * s;
     }
-    if (space == engine::Space::World) {
-        const engine::Mat4& m = sprite.cachedWorldMatrix();
-        for (int i = 0; i < 4; ++i) {
-            out[i] = Vec3(m * engine::Vec4(out[i], 1.0f));
-            out[i].z = 0.0f;
-        }
+    if (space != engine::Space::World) {
+        for (int i = 0; i < 4; ++i)
+            out[i] = {x[i], y[i], 0.0f};
+        return;
     }
+    // The corners lie in the plane z = 0 and land there, so only the matrix's x and y rows and its x, y
+    // and translation columns count (summed as the full product sums them).
+    const engine::Mat4& m = sprite.cachedWorldMatrix();
+    for (int i = 0; i < 4; ++i)
+        out[i] = {(m[0].x * x[i] + m[1].x * y[i]) + m[3].x, (m[0].y * x[i] + m[1].y * y[i]) + m[3].y, 0.0f};
 }
 
 Vec2 texelSizeOf(const qzTextureInfo& ti) {
@@ -220,11 +228,12 @@ void SpriteBuilder::SimpleUpdateVertexBuffer(const qzISprite& sprite, const qzTe
 void SpriteBuilder::SimpleUpdateBuffers(const qzISprite& sprite, const qzTextureInfo& textureInfo,
                                         bool useTextureOffset, engine::Space space, Vertices& vertices,
                                         UVs& uvs, Indices* indices, int vbIndex, int ibIndex) {
-    if (hasBit(sprite, qzUpdateFlags::Vertex))
+    const qzUpdateFlags bits = sprite.updateFlags();
+    if (has(bits, qzUpdateFlags::Vertex))
         SimpleUpdateVertexBuffer(sprite, textureInfo, useTextureOffset, space, vertices, vbIndex);
-    if (indices && hasBit(sprite, qzUpdateFlags::Index) && holds(*indices, ibIndex, 6, sprite))
+    if (indices && has(bits, qzUpdateFlags::Index) && holds(*indices, ibIndex, 6, sprite))
         writeQuadIndices(indices->buffer.data() + ibIndex, vbIndex);
-    if (hasBit(sprite, qzUpdateFlags::UV) && holds(uvs, vbIndex, 4, sprite))
+    if (has(bits, qzUpdateFlags::UV) && holds(uvs, vbIndex, 4, sprite))
         writeQuadUVs(uvs.buffer.data() + vbIndex, texelSizeOf(textureInfo), textureInfo.x, textureInfo.y,
                      textureInfo.rotatedWidth(), textureInfo.rotatedHeight(), textureInfo.rotated);
 }

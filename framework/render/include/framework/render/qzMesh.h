@@ -44,6 +44,8 @@ namespace qz2D {
 // Vertex slots rewritten since the last upload, per array: positions, texture coordinates, colours. An
 // empty span under a set bit means the whole array.
 using qzSlotSpans = std::array<engine::MeshSpan, 3>;
+// The same slots as the runs they were written in, per array, neighbours merged.
+using qzSlotRuns = std::array<std::vector<engine::MeshSpan>, 3>;
 
 class qzLayer;
 class qzLayeredSprite;
@@ -85,11 +87,12 @@ public:
     void ApplyMarked() { Apply(std::exchange(marked_, qzUpdateFlags::None)); }
 
     // Hands `mesh` the arrays `updateFlags` names (see the banner); with `slots`, only those slots of an
-    // array whose length stayed. The index list's values must name vertices of the list.
+    // array whose length stayed, and with `runs` (covering `slots`) only the runs, when they are few. The
+    // index list's values must name vertices of the list.
     static void FlushBuffers(engine::Mesh& mesh, qzUpdateFlags updateFlags,
                              const qzList<engine::Vec3>& vertices, const qzList<int>& indices,
                              const qzList<engine::Vec2>& uvs, const qzList<engine::Color32>& colors32,
-                             const qzSlotSpans* slots = nullptr);
+                             const qzSlotSpans* slots = nullptr, const qzSlotRuns* runs = nullptr);
     // The outline form: nine copies of the geometry, eight shifted by `sfactor` world units in the eight
     // directions and coloured `outColor`, then the geometry itself on top; uploaded as FlushBuffers does.
     // Uses the current world's scratch lists; allocates only when they grow.
@@ -170,6 +173,13 @@ private:
     static void placeSorted(qzLayeredSprite& sprite, std::size_t i);
 
     qzUpdateFlags marked_ = qzUpdateFlags::None; // what MarkSlots was told since the last Apply
+    // dirtySlots and lastDirtySlots as written, run by run, at most kMaxRuns per array; an overflowed
+    // list no longer covers its span, which then goes as one.
+    static constexpr std::size_t kMaxRuns = 512;
+    qzSlotRuns dirtyRuns_;
+    qzSlotRuns lastDirtyRuns_;
+    std::array<bool, 3> runsOverflowed_{};
+    std::array<bool, 3> lastRunsOverflowed_{true, true, true};
     int liveSprites_ = 0;
     int liveVertices_ = 0;
     int drawnSprites_ = 0;
