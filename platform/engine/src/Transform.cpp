@@ -15,7 +15,15 @@ Transform::Transform(Object& owner) : object_(&owner), changeStamp_(++owner.worl
 Transform::~Transform() {
     detachFromParent();
     for (Transform* c : children_)
-        c->parent_ = nullptr;
+        if (c)
+            c->parent_ = nullptr;
+}
+
+void Transform::packChildrenNow() const {
+    std::erase(children_, nullptr);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->siblingSlot_ = i;
+    childHoles_ = false;
 }
 
 void Transform::markDirty() {
@@ -30,14 +38,16 @@ void Transform::markMatrixDirty() {
     if (listener_)
         listener_(listenerContext_);
     for (Transform* c : children_)
-        c->markMatrixDirty();
+        if (c)
+            c->markMatrixDirty();
 }
 
 void Transform::tellSubtree() {
     if (listener_)
         listener_(listenerContext_);
     for (Transform* c : children_)
-        c->tellSubtree();
+        if (c)
+            c->tellSubtree();
 }
 
 void Transform::setChangeListener(ChangeListener listener, void* context) {
@@ -64,7 +74,18 @@ void Transform::detachFromParent() {
     if (!parent_)
         return;
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    if (siblingSlot_ >= siblings.size() || siblings[siblingSlot_] != this) {
+        parent_->packChildren();
+        siblingSlot_ = std::size_t(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    }
+    if (siblingSlot_ < siblings.size()) {
+        if (siblingSlot_ + 1 == siblings.size())
+            siblings.pop_back(); // the last child leaves no hole
+        else {
+            siblings[siblingSlot_] = nullptr;
+            parent_->childHoles_ = true;
+        }
+    }
     parent_ = nullptr;
 }
 
@@ -80,8 +101,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     Vec3 worldScale = lossyScale();
     detachFromParent();
     parent_ = parent;
-    if (parent_)
+    if (parent_) {
+        siblingSlot_ = parent_->children_.size();
         parent_->children_.push_back(this);
+    }
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;
         localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
@@ -95,6 +118,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::findChild(std::string_view name) const {
+    packChildren();
     for (Transform* c : children_)
         if (c->object().name() == name)
             return c;
@@ -104,16 +128,20 @@ Transform* Transform::findChild(std::string_view name) const {
 std::size_t Transform::siblingIndex() const {
     if (!parent_)
         return 0;
-    auto& s = parent_->children_;
-    return std::size_t(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->packChildren();
+    return siblingSlot_;
 }
 
 void Transform::setSiblingIndex(std::size_t index) {
     if (!parent_)
         return;
+    parent_->packChildren();
     auto& s = parent_->children_;
-    s.erase(std::find(s.begin(), s.end(), this));
-    s.insert(s.begin() + std::ptrdiff_t(std::min(index, s.size())), this);
+    s.erase(s.begin() + std::ptrdiff_t(siblingSlot_));
+    const std::size_t to = std::min(index, s.size());
+    s.insert(s.begin() + std::ptrdiff_t(to), this);
+    for (std::size_t i = std::min(to, siblingSlot_); i < s.size(); ++i)
+        s[i]->siblingSlot_ = i;
 }
 
 bool Transform::isChildOf(const Transform& other) const {

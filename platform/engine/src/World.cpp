@@ -65,17 +65,20 @@ World::World() : settings_(Settings::inMemory()), random_(Random::entropySeed())
 
 World::~World() {
     Scope scope(*this);
-    while (!objects_.empty()) {
-        Object* root = nullptr;
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-            if (!(*it)->transform().parent()) {
-                root = it->get();
-                break;
-            }
-        if (!root)
-            break;
-        destroyNow(*root);
+    // The roots go last made first, in one walk down the list (its holes are packed at the end); a
+    // teardown hook that makes objects sends the walk back to the end.
+    ++destroyBatch_;
+    for (std::size_t i = objects_.size(); i-- > 0;) {
+        Object* o = objects_[i].get();
+        if (!o || o->transform().parent())
+            continue;
+        const std::size_t before = objects_.size();
+        destroyNow(*o);
+        if (objects_.size() > before)
+            i = objects_.size();
     }
+    --destroyBatch_;
+    packObjects();
     while (!prototypes_.empty())
         releasePrototype(prototypes_.begin());
     // Each component stopped its routines as it went; this catches any that teardown hooks started.
@@ -95,6 +98,7 @@ Object& World::createObject(std::string name, Transform* parent) {
     auto& store = prototypeSink_ ? *prototypeSink_ : objects_;
     store.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& o = *store.back();
+    o.recordSlot_ = store.size() - 1;
     o.prototype_ = prototypeSink_ != nullptr;
     if (parent)
         o.transform().setParent(parent, false);
@@ -301,17 +305,33 @@ void World::destroyNow(Object& root) {
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
         if (Object* o = it->get())
             removeObjectRecord(*o);
+    if (destroyBatch_ == 0)
+        packObjects();
 }
 
 void World::removeObjectRecord(Object& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i)
         tearDown(*object.components_[i]); // components added by teardown hooks
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it == objects_.end())
-        return;
-    std::unique_ptr<Object> owned = std::move(*it);
-    objects_.erase(it);
+    std::size_t slot = object.recordSlot_;
+    if (slot >= objects_.size() || objects_[slot].get() != &object) {
+        auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
+        if (it == objects_.end())
+            return;
+        slot = std::size_t(it - objects_.begin());
+    }
+    // The record leaves a hole, packed once the whole subtree is gone, so many removals stay linear.
+    std::unique_ptr<Object> owned = std::move(objects_[slot]);
+    objectHoles_ = true;
     owned.reset();
+}
+
+void World::packObjects() {
+    if (!objectHoles_)
+        return;
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        objects_[i]->recordSlot_ = i;
+    objectHoles_ = false;
 }
 
 void World::keepAcrossScreens(Object& object) {
@@ -383,11 +403,14 @@ bool World::loadScreenNow(std::string_view name) {
     ScreenBuilder builder = it->second;
     std::vector<Ref<Object>> leaving;
     for (auto& o : objects_)
-        if (!o->transform().parent() && !o->keptAcrossScreens_)
+        if (o && !o->transform().parent() && !o->keptAcrossScreens_)
             leaving.emplace_back(*o);
+    ++destroyBatch_;
     for (auto& ref : leaving)
         if (Object* o = ref.get())
             destroyNow(*o);
+    --destroyBatch_;
+    packObjects();
     screenName_ = std::string(name);
     log::info("screen " + screenName_);
     build([&] { builder(*this); });
@@ -419,7 +442,7 @@ void World::destroyAsset(EngineObject& asset) {
 
 Object* World::find(std::string_view name) const {
     for (const auto& o : objects_)
-        if (o->name() == name && o->activeInHierarchy() && !o->isDestroying() &&
+        if (o && o->name() == name && o->activeInHierarchy() && !o->isDestroying() &&
             !any(o->hideFlags() & HideFlags::HideInHierarchy))
             return o.get();
     return nullptr;
@@ -427,7 +450,7 @@ Object* World::find(std::string_view name) const {
 
 Object* World::findWithTag(std::string_view tag) const {
     for (const auto& o : objects_)
-        if (o->compareTag(tag) && o->activeInHierarchy() && !o->isDestroying())
+        if (o && o->compareTag(tag) && o->activeInHierarchy() && !o->isDestroying())
             return o.get();
     return nullptr;
 }
@@ -435,7 +458,7 @@ Object* World::findWithTag(std::string_view tag) const {
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     for (const auto& o : objects_)
-        if (o->compareTag(tag) && o->activeInHierarchy() && !o->isDestroying())
+        if (o && o->compareTag(tag) && o->activeInHierarchy() && !o->isDestroying())
             out.push_back(o.get());
     return out;
 }
@@ -786,9 +809,12 @@ void World::endOfFrame() {
         if (Component* c = pendingDestroyComponents_[i].get())
             destroyComponentNow(*c);
     pendingDestroyComponents_.clear();
+    ++destroyBatch_; // the holes of all of them are packed once
     for (std::size_t i = 0; i < pendingDestroyObjects_.size(); ++i)
         if (Object* o = pendingDestroyObjects_[i].get())
             destroyNow(*o);
+    --destroyBatch_;
+    packObjects();
     pendingDestroyObjects_.clear();
 
     if (!pendingScreen_.empty()) {

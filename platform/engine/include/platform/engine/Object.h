@@ -128,7 +128,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keptAcrossScreens_ = false;
-    bool prototype_ = false; // part of a template's prototype (World::templateComponent): never live
+    bool prototype_ = false;     // part of a template's prototype (World::templateComponent): never live
+    std::size_t recordSlot_ = 0; // its place in the world's (or its prototype's) object list
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t componentsStamp_ = 0;
     void componentsChanged();

@@ -31,9 +31,18 @@ public:
     // Hierarchy. A parent that is this transform or one of its descendants is refused (logged).
     Transform* parent() const { return parent_; }
     void setParent(Transform* parent, bool worldPositionStays = true);
-    std::span<Transform* const> children() const { return children_; }
-    std::size_t childCount() const { return children_.size(); }
-    Transform& child(std::size_t index) const { return *children_[index]; }
+    std::span<Transform* const> children() const {
+        packChildren();
+        return children_;
+    }
+    std::size_t childCount() const {
+        packChildren();
+        return children_.size();
+    }
+    Transform& child(std::size_t index) const {
+        packChildren();
+        return *children_[index];
+    }
     Transform* findChild(std::string_view name) const; // a direct child by name, first in order
     std::size_t siblingIndex() const;
     void setSiblingIndex(std::size_t index); // clamped to the last place
@@ -104,10 +113,19 @@ private:
     void markMatrixDirty();
     void tellSubtree();
     void detachFromParent();
+    // A child that leaves leaves a hole (constant time, so many leaving stay linear); the next reader of
+    // the list packs the holes out, keeping the order.
+    void packChildren() const {
+        if (childHoles_)
+            packChildrenNow();
+    }
+    void packChildrenNow() const;
 
     Object* object_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_; // in sibling order
+    mutable std::vector<Transform*> children_; // in sibling order; none entries are holes
+    mutable bool childHoles_ = false;
+    std::size_t siblingSlot_ = 0; // this transform's place in its parent's children_
     Vec3 localPosition_{0};
     Quat localRotation_ = kIdentityRotation;
     Vec3 localScale_{1};

@@ -95,6 +95,7 @@ public:
     void destroyImmediate(Component& component);
     // The object's root survives screen loads from now on, with everything under it.
     void keepAcrossScreens(Object& object);
+    // Every object in creation order (no none entries, except while objects are being removed).
     std::span<const std::unique_ptr<Object>> objects() const { return objects_; }
 
     // ---- templates and screens (documents register theirs through DocumentLibrary.h)
@@ -169,7 +170,7 @@ public:
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_)
-            if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
+            if (o && !o->isDestroying() && (includeInactive || o->activeInHierarchy()))
                 if (T* c = o->getComponent<T>())
                     return c;
         return nullptr;
@@ -178,7 +179,7 @@ public:
     // object's components in order); allocates nothing. fn must not create or destroy objects at once.
     template <class T, class Fn> void forEachObjectOfType(Fn&& fn, bool includeInactive = false) const {
         for (const auto& o : objects_)
-            if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
+            if (o && !o->isDestroying() && (includeInactive || o->activeInHierarchy()))
                 o->template forEachComponent<T>(fn);
     }
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -324,6 +325,9 @@ private:
     static void compactHookList(std::vector<Component*>& list, int hook);
     void objectActivityChanged(Object& object);
     void removeObjectRecord(Object& object);
+    void packObjects(); // drops the holes removeObjectRecord leaves in objects_, keeping the order
+    bool objectHoles_ = false;
+    int destroyBatch_ = 0; // while above 0, destroyNow leaves the packing to whoever raised it
     std::size_t beginBuild();
     void endBuild(std::size_t first);
 
