@@ -82,8 +82,9 @@ int wholeUnits(float v) {
 // The simple quad's corners (bottom-left, top-left, top-right, bottom-right).
 void simpleCorners(const qzISprite& sprite, const QuadSource& q, bool useTextureOffset, engine::Space space,
                    Vec3* out) {
+    const qzISpriteBase::QuadShape shape = sprite.quadShape();
     float left, bottom;
-    const Anchor anchor = sprite.anchor();
+    const Anchor anchor = shape.anchor;
     if (anchor == Anchor::Hotspot) {
         left = useTextureOffset ? q.tx - q.cx : -q.cx;
         bottom = useTextureOffset ? q.ty - q.H + q.cy : q.cy - q.h;
@@ -94,15 +95,15 @@ void simpleCorners(const qzISprite& sprite, const QuadSource& q, bool useTexture
     }
     // The quad's edges, scaled to a custom size and moved by the offset.
     float x0 = left, x1 = left + q.w, y0 = bottom, y1 = bottom + q.h;
-    if (sprite.customSize()) {
-        const float sx = sprite.width() / q.w;
-        const float sy = sprite.height() / q.h;
+    if (shape.customSize) {
+        const float sx = shape.width / q.w;
+        const float sy = shape.height / q.h;
         x0 *= sx;
         x1 *= sx;
         y0 *= sy;
         y1 *= sy;
     }
-    const Vec2 offset = sprite.offset();
+    const Vec2 offset = shape.offset;
     x0 += offset.x;
     x1 += offset.x;
     y0 += offset.y;
@@ -110,7 +111,7 @@ void simpleCorners(const qzISprite& sprite, const QuadSource& q, bool useTexture
     float x[4] = {x0, x0, x1, x1};
     float y[4] = {y0, y1, y1, y0};
     // Shear works from the unscaled edges, so a sheared sprite leans the same whatever its custom size.
-    const Vec2 shear = sprite.shear();
+    const Vec2 shear = shape.shear;
     if (shear.x != 0.0f) {
         const float s = shear.x * sprite.GetScaleY(space);
         x[0] += bottom * s;
@@ -132,7 +133,7 @@ void simpleCorners(const qzISprite& sprite, const QuadSource& q, bool useTexture
     }
     // The corners lie in the plane z = 0 and land there, so only the matrix's x and y rows and its x, y
     // and translation columns count (summed as the full product sums them).
-    const engine::Mat4& m = sprite.cachedWorldMatrix();
+    const engine::Mat4& m = *shape.worldMatrix;
     for (int i = 0; i < 4; ++i)
         out[i] = {(m[0].x * x[i] + m[1].x * y[i]) + m[3].x, (m[0].y * x[i] + m[1].y * y[i]) + m[3].y, 0.0f};
 }

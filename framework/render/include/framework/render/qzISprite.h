@@ -64,6 +64,20 @@ public:
     virtual float GetScaleX(engine::Space space) const = 0;
     virtual float GetScaleY(engine::Space space) const = 0;
 
+    // What the simple quad is built from, read in one call (a sprite may answer from its fields).
+    struct QuadShape {
+        Anchor anchor;
+        bool customSize;
+        float width, height; // read only with a custom size, else 0
+        engine::Vec2 offset, shear;
+        const engine::Mat4* worldMatrix; // cachedWorldMatrix()
+    };
+    virtual QuadShape quadShape() const {
+        const bool custom = customSize();
+        return {anchor(), custom,  custom ? width() : 0.0f, custom ? height() : 0.0f,
+                offset(), shear(), &cachedWorldMatrix()};
+    }
+
 protected:
     ~qzISpriteBase() = default;
 };

@@ -41,13 +41,13 @@ public:
     void width(float value) override;
     float height() const override { return height_; }
     void height(float value) override;
-    Anchor anchor() const override { return anchor_; }
+    Anchor anchor() const final { return anchor_; }
     void anchor(Anchor value) override;
     engine::Color color() const override { return color_; }
     void color(engine::Color value) override;
-    engine::Vec2 offset() const override { return offset_; }
+    engine::Vec2 offset() const final { return offset_; }
     void offset(engine::Vec2 value) override;
-    engine::Vec2 shear() const override { return shear_; }
+    engine::Vec2 shear() const final { return shear_; }
     void shear(engine::Vec2 value) override;
     engine::Shader* shader() const override { return shader_.get(); }
     // Stores, then UpdateMaterial().
@@ -67,7 +67,7 @@ public:
     engine::Material* material() override;
     // Enabled; textured sprites also need a region.
     bool visible() const override { return isOnEnabled; }
-    const engine::Mat4& cachedWorldMatrix() const override { return cachedWorldMatrix_; }
+    const engine::Mat4& cachedWorldMatrix() const final { return cachedWorldMatrix_; }
 
     // ---- outline (drawn by stand-alone sprites as eight shifted copies)
     bool useOutline() const { return useOutline_; }

@@ -56,14 +56,25 @@ public:
     void bottomBorderSize(float value) override { border(bottomBorderSize_, value); }
 
     // ---- qzSpriteBase
-    bool customSize() const override { return spriteType_ == qzSpriteType::Tiled || this->customSize_; }
+    bool customSize() const final { return spriteType_ == qzSpriteType::Tiled || this->customSize_; }
     // On a Tiled sprite any value stores true and nothing else happens. Turning custom size off copies the
     // region's size into the stored size.
     void customSize(bool value) override;
-    float width() const override;
+    float width() const final;
     void width(float value) override;
-    float height() const override;
+    float height() const final;
     void height(float value) override;
+    // From the fields, without a virtual call each.
+    QuadShape quadShape() const override {
+        const bool custom = qzTexturedSpriteBase::customSize();
+        return {this->anchor_,
+                custom,
+                custom ? qzTexturedSpriteBase::width() : 0.0f,
+                custom ? qzTexturedSpriteBase::height() : 0.0f,
+                this->offset_,
+                this->shear_,
+                &this->cachedWorldMatrix_};
+    }
     engine::Texture2D* texture() const override {
         return textureInfo_ ? textureInfo_->texture.get() : nullptr;
     }
