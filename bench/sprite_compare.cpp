@@ -33,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +82,13 @@ std::vector<std::uint8_t> atlasPixels() {
     return rgba;
 }
 
+// CPU time of the calling thread, in nanoseconds.
+double threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 void report(benchmark::State& state, long allocations) {
     state.counters["sprites"] = double(state.range(0));
     state.counters["ns/sprite"] = benchmark::Counter(
@@ -105,7 +113,12 @@ void ours(benchmark::State& state) {
         engine::World world;
         const engine::Vec2 size = offscreen->window->drawableSize();
         world.setScreenSize(int(size.x), int(size.y));
-        world.setRenderHook([&](engine::World& w) { renderer.render(w, size); });
+        double renderNs = 0; // the renderer's own share of the frames: its render call
+        world.setRenderHook([&](engine::World& w) {
+            const double start = threadCpuNs();
+            renderer.render(w, size);
+            renderNs += threadCpuNs() - start;
+        });
 
         engine::Texture2D& atlas = world.createAsset<engine::Texture2D>(kAtlas, kAtlas, "atlas");
         const std::vector<std::uint8_t> pixels = atlasPixels();
@@ -155,9 +168,12 @@ void ours(benchmark::State& state) {
         for (int i = 0; i < kWarmFrames; ++i)
             step();
         allocations = 0;
+        renderNs = 0;
         for (auto _ : state)
             step();
         report(state, allocations);
+        state.counters["render ns/sprite"] =
+            renderNs / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / double(n);
         state.counters["meshes"] = double(layer.liveMeshes().size());
     }
 }
