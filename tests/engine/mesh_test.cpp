@@ -8,9 +8,11 @@
 #include "platform/engine/testkit/TestKit.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,123 @@ TEST(Mesh, WritesRewriteInPlaceAndMarkOnlyTheirSpan) {
     mesh.writeVertices(5, moved);
     mesh.setVertices(row());
     EXPECT_EQ(mesh.dirtySpan(MeshArrays::Positions), (MeshSpan{0, 8})) << "a setter after a write";
+}
+
+// What a scan of the arrays says; the mesh must agree without scanning.
+std::optional<Color32> scannedColor(const Mesh& m) {
+    auto c = m.colors();
+    if (c.empty() || !std::all_of(c.begin(), c.end(), [&](const Color32& x) { return x == c.front(); }))
+        return std::nullopt;
+    return c.front();
+}
+std::optional<float> scannedZ(const Mesh& m) {
+    auto v = m.vertices();
+    if (v.empty() || !std::all_of(v.begin(), v.end(), [&](const Vec3& p) { return p.z == v.front().z; }))
+        return std::nullopt;
+    return v.front().z;
+}
+
+TEST(Mesh, KnowsWhenEveryColourOrEveryZIsOneValue) {
+    const Color32 white{255, 255, 255, 255}, red{255, 0, 0, 255};
+    struct Step {
+        const char* what;
+        std::function<void(Mesh&)> apply;
+        std::optional<Color32> color; // expected
+        std::optional<float> z;       // expected
+    };
+    const std::vector<Step> steps{
+        {"empty", [](Mesh&) {}, std::nullopt, std::nullopt},
+        {"set",
+         [&](Mesh& m) {
+             m.setVertices(square());
+             m.setColors(std::vector<Color32>(4, white));
+         },
+         white, 0.0f},
+        {"one colour differs", [&](Mesh& m) { m.writeColors(2, std::vector<Color32>{red}); }, std::nullopt,
+         0.0f},
+        {"a write over it with other values",
+         [&](Mesh& m) {
+             m.writeColors(1, std::vector<Color32>{red, red});
+         },
+         std::nullopt, 0.0f},
+        {"back to the one colour",
+         [&](Mesh& m) {
+             m.writeColors(1, std::vector<Color32>{white, white});
+         },
+         white, 0.0f},
+        {"a write of the same value", [&](Mesh& m) { m.writeColors(0, std::vector<Color32>{white}); }, white,
+         0.0f},
+        {"one z moves",
+         [&](Mesh& m) {
+             m.writeVertices(3, std::vector<Vec3>{{0, 1, 2}});
+         },
+         white, std::nullopt},
+        {"x and y move, z kept",
+         [&](Mesh& m) {
+             m.writeVertices(0, std::vector<Vec3>{{5, 6, 0}, {7, 8, 0}});
+         },
+         white, std::nullopt},
+        {"z back",
+         [&](Mesh& m) {
+             m.writeVertices(3, std::vector<Vec3>{{0, 1, 0}});
+         },
+         white, 0.0f},
+        {"a refused write changes nothing",
+         [&](Mesh& m) {
+             m.writeColors(3, std::vector<Color32>{red, red});
+         },
+         white, 0.0f},
+        {"a whole new array at another value",
+         [&](Mesh& m) {
+             m.setVertices(std::vector<Vec3>(3, Vec3(1, 2, -4)));
+             m.setColors(std::vector<Color32>(3, red));
+         },
+         red, -4.0f},
+        {"colours shorter than the positions", [&](Mesh& m) { m.setColors(std::vector<Color32>{red}); }, red,
+         -4.0f},
+        {"no colours", [&](Mesh& m) { m.setColors({}); }, std::nullopt, -4.0f},
+        {"cleared", [](Mesh& m) { m.clear(); }, std::nullopt, std::nullopt},
+    };
+    testkit::LogCapture capture; // the refused write logs
+    Mesh m;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply(m);
+        EXPECT_EQ(m.uniformColor(), step.color);
+        EXPECT_EQ(m.uniformZ(), step.z);
+        EXPECT_EQ(m.uniformColor(), scannedColor(m));
+        EXPECT_EQ(m.uniformZ(), scannedZ(m));
+    }
+}
+
+TEST(Mesh, UniformityFollowsSeededWritesAsAScanWould) {
+    // Random runs of two colours and two z values over a mesh set to one of each.
+    const std::array<Color32, 2> colours{Color32{255, 255, 255, 255}, Color32{0, 0, 255, 128}};
+    Mesh m;
+    m.setVertices(std::vector<Vec3>(64, Vec3(0)));
+    m.setColors(std::vector<Color32>(64, colours[0]));
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    int uniformSeen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        // Phases of 100 writes: mixing in the other values, then only the first ones in longer runs.
+        const bool mixing = i % 200 < 100;
+        const std::size_t first = next() % 64,
+                          length = 1 + next() % std::min<std::size_t>(mixing ? 8 : 16, 64 - first);
+        const bool other = mixing && next() % 3 == 0;
+        if (next() % 2) {
+            m.writeColors(first, std::vector<Color32>(length, colours[other]));
+        } else {
+            m.writeVertices(first, std::vector<Vec3>(length, Vec3(1, 2, other ? 1.0f : 0.0f)));
+        }
+        // Only the first whole array's values count as uniform (see Mesh.h); a scan agrees for those.
+        const std::optional<Color32> c = scannedColor(m);
+        EXPECT_EQ(m.uniformColor(), c && *c == colours[0] ? c : std::nullopt) << "write " << i;
+        const std::optional<float> z = scannedZ(m);
+        EXPECT_EQ(m.uniformZ(), z && *z == 0.0f ? z : std::nullopt) << "write " << i;
+        uniformSeen += m.uniformColor().has_value();
+    }
+    EXPECT_GT(uniformSeen, 0); // the sequence does come back to one colour
 }
 
 TEST_F(CapturedLog, AWriteOutsideTheArrayIsRefused) {

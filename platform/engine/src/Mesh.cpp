@@ -29,6 +29,13 @@ std::size_t spanIndex(MeshArrays bit) {
     return std::size_t(std::countr_zero(unsigned(bit)));
 }
 
+float zOf(const Vec3& p) {
+    return p.z;
+}
+Color32 itself(const Color32& c) {
+    return c;
+}
+
 // A point on a face of the box: rewriting it may shrink the box.
 bool onBox(const Vec3& p, const Vec3& lo, const Vec3& hi) {
     return p.x <= lo.x || p.y <= lo.y || p.z <= lo.z || p.x >= hi.x || p.y >= hi.y || p.z >= hi.z;
@@ -106,6 +113,7 @@ bool Mesh::writeVertices(std::size_t first, std::span<const Vec3> values) {
             bounds_ = grown;
         }
     }
+    zCount_.replace(std::span<const Vec3>(positions_).subspan(first, values.size()), values, zOf);
     return write(positions_, MeshArrays::Positions, first, values, "writeVertices");
 }
 
@@ -114,6 +122,8 @@ bool Mesh::writeUVs(std::size_t first, std::span<const Vec2> values) {
 }
 
 bool Mesh::writeColors(std::size_t first, std::span<const Color32> values) {
+    if (first <= colors_.size() && values.size() <= colors_.size() - first)
+        colorCount_.replace(std::span<const Color32>(colors_).subspan(first, values.size()), values, itself);
     return write(colors_, MeshArrays::Colors, first, values, "writeColors");
 }
 
@@ -127,6 +137,7 @@ const Bounds& Mesh::bounds() const {
 
 void Mesh::setVertices(std::span<const Vec3> positions) {
     positions_.assign(positions.begin(), positions.end());
+    zCount_.reset(positions, zOf);
     bounds_ = fit(positions_);
     boundsStale_ = false;
     MeshArrays touched = MeshArrays::Positions;
@@ -145,6 +156,7 @@ void Mesh::setUVs(std::span<const Vec2> uv) {
 
 void Mesh::setColors(std::span<const Color32> colors) {
     colors_.assign(colors.begin(), colors.end());
+    colorCount_.reset(colors, itself);
     changed(MeshArrays::Colors);
 }
 
@@ -189,6 +201,8 @@ void Mesh::clear() {
     normals_.clear();
     triangles_.clear();
     referenced_ = 0;
+    colorCount_ = {};
+    zCount_ = {};
     bounds_ = {};
     boundsStale_ = false;
     changed(MeshArrays::All);

@@ -18,6 +18,10 @@
 // - write* rewrites elements in place and never changes a length: a run that does not lie inside the array
 //   is refused (an error log, nothing changes). writeVertices keeps the bounds fitted as setVertices does;
 //   the refit waits for the next bounds() when a rewritten point lay on the box.
+// - uniformColor() and uniformZ() say when every colour, or every position's z, is one value, so the
+//   backend can pass it once instead of per vertex. They are kept as the arrays are written (the cost is
+//   that of the elements written); a run of writes that ends on one value other than the last whole
+//   array's first one reads as mixed until the next setter.
 #pragma once
 
 #include "platform/engine/EngineObject.h"
@@ -27,6 +31,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +62,28 @@ struct MeshSpan {
     bool operator==(const MeshSpan&) const = default;
 };
 
+// How many elements of an array equal one reference value: all of them means the array is uniform.
+template <class T> struct ValueCount {
+    T value{};
+    std::size_t matching = 0;
+
+    // Counts a whole new array; its first element becomes the reference.
+    template <class E, class Key> void reset(std::span<const E> all, Key key) {
+        value = all.empty() ? T{} : key(all.front());
+        matching = 0;
+        for (const E& e : all)
+            matching += key(e) == value;
+    }
+    // Elements `old` (still in place) are about to become `now`.
+    template <class E, class Key> void replace(std::span<const E> old, std::span<const E> now, Key key) {
+        for (std::size_t i = 0; i < now.size(); ++i)
+            matching += std::size_t(key(now[i]) == value) - std::size_t(key(old[i]) == value);
+    }
+    std::optional<T> uniform(std::size_t size) const {
+        return size > 0 && matching == size ? std::optional<T>(value) : std::nullopt;
+    }
+};
+
 class Mesh : public EngineObject {
 public:
     explicit Mesh(std::string name = {});
@@ -69,6 +96,10 @@ public:
     std::span<const std::uint32_t> triangles() const { return triangles_; }
     std::size_t vertexCount() const { return positions_.size(); }
     std::size_t indexCount() const { return triangles_.size(); }
+    // The one colour every vertex colour holds; none when there are no colours or they differ.
+    std::optional<Color32> uniformColor() const { return colorCount_.uniform(colors_.size()); }
+    // The one z every position holds; none when there are no positions or their z differ.
+    std::optional<float> uniformZ() const { return zCount_.uniform(positions_.size()); }
 
     // Clears the triangles (and marks them dirty) when they reference a vertex beyond the new count.
     void setVertices(std::span<const Vec3> positions);
@@ -119,6 +150,8 @@ private:
     std::vector<Vec3> normals_;
     std::vector<std::uint32_t> triangles_;
     std::size_t referenced_ = 0; // highest triangle index + 1; 0 without triangles
+    ValueCount<Color32> colorCount_;
+    ValueCount<float> zCount_;
     mutable Bounds bounds_;
     mutable bool boundsStale_ = false; // refit on the next bounds()
     std::array<MeshSpan, kSpanCount> spans_{};
