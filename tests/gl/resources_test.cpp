@@ -1,5 +1,6 @@
 // GPU copies of engine assets: meshes upload what changed, textures follow apply(), arrays of the wrong
 // length fall back to their defaults, destroyed assets free their GL objects.
+#include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
 #include "support/GlContext.h"
 
@@ -112,6 +113,108 @@ TEST_F(GlResources, ColoursSetWhileTheLengthWasWrongShowOnceItMatches) {
     mesh.setVertices(p); // now the five colours match
     frame();
     EXPECT_TRUE(near(pixelAt({0, 0}), toFloat(blue)));
+}
+
+TEST_F(GlResources, OneColourForTheWholeMeshDrawsLikeColoursPerVertex) {
+    // Two quads, left and right; their colours pass from one value for all to mixed and back, by partial
+    // writes and whole arrays, in both vertex-colour shaders.
+    const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 128};
+    auto four = [](Color32 c) { return std::vector<Color32>(4, c); };
+    struct Step {
+        const char* what;
+        std::function<void(engine::Mesh&)> change;
+        Color32 left, right;
+        bool perVertex; // colours go to GL per vertex (otherwise nothing of them is uploaded)
+    };
+    const std::vector<Step> steps = {
+        {"right quad rewritten", [&](engine::Mesh& m) { m.writeColors(4, four(blue)); }, red, blue, true},
+        {"right quad back", [&](engine::Mesh& m) { m.writeColors(4, four(red)); }, red, red, false},
+        {"left quad rewritten", [&](engine::Mesh& m) { m.writeColors(0, four(blue)); }, blue, red, true},
+        {"one vertex at a time, after a frame of one colour",
+         [&](engine::Mesh& m) { m.writeColors(0, four(red)); }, red, red, false},
+        {"then mixed again by a partial write",
+         [&](engine::Mesh& m) { m.writeColors(6, std::vector<Color32>(2, blue)); }, red,
+         Color32{127, 0, 128, 255}, true},
+        {"whole array of another colour",
+         [&](engine::Mesh& m) { m.setColors(std::vector<Color32>(8, green)); }, green, green, false},
+    };
+    for (const char* shader : {"qz2D/Alpha Blended", "qz2D/Alpha Blended (Use Vertex Color)"}) {
+        SCOPED_TRACE(shader);
+        freshWorld();
+        orthoCamera(world(), Color::black());
+        auto& mesh = world().createAsset<engine::Mesh>("two quads");
+        mesh.setVertices(std::vector<Vec3>{{-0.9f, -0.5f, 0},
+                                           {-0.1f, -0.5f, 0},
+                                           {-0.1f, 0.5f, 0},
+                                           {-0.9f, 0.5f, 0},
+                                           {0.1f, -0.5f, 0},
+                                           {0.9f, -0.5f, 0},
+                                           {0.9f, 0.5f, 0},
+                                           {0.1f, 0.5f, 0}});
+        mesh.setUVs(std::vector<Vec2>(8, Vec2(0.5f)));
+        mesh.setColors(std::vector<Color32>(8, red));
+        mesh.setTriangles(std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4});
+        drawn(world(), mesh, material(world(), shader), {0, 0, 0});
+        frame();
+        ASSERT_TRUE(near(pixelAt({-0.5f, 0}), toFloat(red)));
+        ASSERT_TRUE(near(pixelAt({0.5f, 0}), toFloat(red)));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change(mesh);
+            frame();
+            EXPECT_TRUE(near(pixelAt({-0.5f, 0}), over(toFloat(step.left), Color::black())));
+            // Sampled at the quad's centre, between its two blue and two red corners in the mixed step.
+            EXPECT_TRUE(near(pixelAt({0.5f, 0}), over(toFloat(step.right), Color::black())));
+            EXPECT_EQ(renderer->lastFrame().uploadedBytes > 0, step.perVertex);
+        }
+    }
+}
+
+TEST_F(GlResources, OneZForTheWholeMeshDrawsLikeZPerVertex) {
+    // The same quad seen in perspective, drawn once with a z shared by every position and once with an
+    // extra vertex (used by no triangle) at another z; both pictures must be the same and not empty.
+    struct Case {
+        const char* what;
+        float z;
+        Vec3 scale;
+        float yawDegrees;
+    };
+    const std::vector<Case> cases = {
+        {"z 0", 0, Vec3(1), 0},
+        {"z 6", 6, Vec3(1), 0},
+        {"z 3 under a scale", 3, Vec3(1.5f, 1, 2), 0},
+        {"z 4 under a scale and a turn", 4, Vec3(1, 1, 1.5f), 35},
+    };
+    auto picture = [&](const Case& c, bool sharedZ) {
+        freshWorld();
+        orthoCamera(world(), Color::black()).orthographic = false;
+        std::vector<Vec3> p{{-1, -1, c.z}, {1, -1, c.z}, {1, 1, c.z}, {-1, 1, c.z}};
+        if (!sharedZ)
+            p.push_back({0, 0, c.z + 1});
+        auto& mesh = world().createAsset<engine::Mesh>("quad");
+        mesh.setVertices(p);
+        mesh.setColors(std::vector<Color32>(p.size(), Color32{255, 255, 255, 255}));
+        mesh.setTriangles(std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0});
+        EXPECT_EQ(mesh.uniformZ().has_value(), sharedZ);
+        engine::Object& o = drawn(world(), mesh, material(world(), "qz2D/Alpha Blended"), {0.2f, 0, 1});
+        o.transform().setLocalScale(c.scale);
+        o.transform().setRotation(engine::math::angleAxis(c.yawDegrees, Vec3(0, 1, 0)));
+        frame();
+        return renderer->readPixels(0, 0, kSize, kSize);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Color32> shared = picture(c, true), perVertex = picture(c, false);
+        ASSERT_EQ(shared.size(), perVertex.size());
+        std::size_t lit = 0, differ = 0;
+        for (std::size_t i = 0; i < shared.size(); ++i) {
+            lit += perVertex[i].r > 128;
+            differ += !(shared[i] == perVertex[i]);
+        }
+        EXPECT_GT(lit, 0u);
+        EXPECT_LT(lit, shared.size());
+        EXPECT_EQ(differ, 0u);
+    }
 }
 
 TEST_F(GlResources, TexturesUploadAgainAfterApply) {

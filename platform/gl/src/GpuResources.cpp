@@ -1,6 +1,7 @@
 #include "GpuResources.h"
 
 #include <iterator>
+#include <optional>
 
 namespace gfx::detail {
 
@@ -42,6 +43,19 @@ constexpr std::array<AttributeFormat, kAttributeCount> kFormat{{
     {4, GL_UNSIGNED_BYTE, GL_TRUE},
     {3, GL_FLOAT, GL_FALSE},
 }};
+
+// With one z for every position only x and y are fetched: the attribute's missing z reads 0 and the shared
+// z moves into the model matrix.
+void setPositionFormat(GpuMesh& g, std::optional<float> z) {
+    const GLint components = z ? 2 : 3;
+    g.z = z.value_or(0.0f);
+    if (components == g.positionComponents)
+        return;
+    GFX_GL(glBindBuffer(GL_ARRAY_BUFFER, g.vertices[kPosition].name));
+    GFX_GL(glVertexAttribPointer(kPosition, components, GL_FLOAT, GL_FALSE, GLsizei(sizeof(engine::Vec3)),
+                                 nullptr));
+    g.positionComponents = components;
+}
 
 } // namespace
 
@@ -125,10 +139,12 @@ const GpuMesh& GpuResources::mesh(engine::Mesh& mesh) {
 
     const std::size_t n = mesh.vertexCount();
     const GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    // One colour for all: none is uploaded, the renderer passes it once.
+    const std::optional<engine::Color32> oneColor = mesh.uniformColor();
     for (GLuint a = 0; a < kAttributeCount; ++a) {
         AttributeData d = attributeData(mesh, int(a));
         // An array of another length than the positions is not used; the attribute's constant stands in.
-        bool use = n > 0 && d.count == n;
+        bool use = n > 0 && d.count == n && !(a == kColor && oneColor);
         if (use && !g.current[a]) {
             const engine::MeshSpan span = spans[a];
             if (g.count[a] == n && !span.empty() && span.end <= n && span.size() < n) {
@@ -152,6 +168,9 @@ const GpuMesh& GpuResources::mesh(engine::Mesh& mesh) {
             g.enabled[a] = use;
         }
     }
+    g.color =
+        oneColor && n > 0 && mesh.colors().size() == n ? *oneColor : engine::Color32{255, 255, 255, 255};
+    setPositionFormat(g, mesh.uniformZ());
     if (!g.indicesCurrent) {
         auto indices = mesh.triangles();
         g.indices.upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), usage);

@@ -44,6 +44,9 @@ struct StreamArray {
     void release();
 };
 
+// A mesh on the GPU. What is one value over the whole mesh is not fetched per vertex: a mesh whose
+// colours are all one (or that has none) leaves the colour attribute off and gives `color` for a uniform;
+// a mesh whose positions share one z reads only x and y (z reads 0) and gives `z` to add to the model.
 struct GpuMesh {
     engine::Ref<engine::Mesh> mesh;
     GLuint vao = 0;
@@ -54,6 +57,11 @@ struct GpuMesh {
     std::array<bool, kAttributeCount> enabled{};      // the attribute reads its buffer (not the constant)
     bool indicesCurrent = false;
     GLsizei indexCount = 0;
+    GLint positionComponents = 0;              // as the attribute pointer reads them: 3, or 2 with a shared z
+    float z = 0;                               // the shared z when positionComponents is 2
+    engine::Color32 color{255, 255, 255, 255}; // every vertex's colour while the colour attribute is off
+
+    bool perVertexColor() const { return enabled[kColor]; }
 };
 
 struct GpuTexture {

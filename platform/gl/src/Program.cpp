@@ -73,8 +73,9 @@ Program buildProgram(const ShaderVariant& variant, std::string_view what) {
     }
     p.id = id;
     auto at = [id](const char* name) { return GFX_GLV(glGetUniformLocation(id, name)); };
+    p.modelViewProjection = at("u_modelViewProjection");
     p.model = at("u_model");
-    p.viewProjection = at("u_viewProjection");
+    p.vertexColor = at("u_vertexColor");
     p.normalMatrix = at("u_normalMatrix");
     p.mainTex = at("u_mainTex");
     p.color = at("u_color");

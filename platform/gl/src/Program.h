@@ -14,13 +14,13 @@ namespace gfx::detail {
 struct Program {
     GLuint id = 0;
     // Uniform locations; -1 for those the variant does not use (setting them is a no-op).
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, mainTex = -1, color = -1, clipRect = -1;
+    GLint modelViewProjection = -1, model = -1, normalMatrix = -1, mainTex = -1, color = -1, clipRect = -1;
+    GLint vertexColor = -1;
     GLint lightPosition = -1, lightDirection = -1, lightColor = -1, lightCone = -1, ambient = -1;
 
     // What the uniforms hold now. Stamps and ids are never 0 when set by a draw, so 0 forces a reset.
     engine::InstanceId material = 0;
     std::uint64_t materialVersion = 0;
-    std::uint64_t viewStamp = 0;  // the camera pass (or GUI pass) whose matrix is loaded
     std::uint64_t lightStamp = 0; // the frame whose light is loaded
 };
 

@@ -151,7 +151,6 @@ struct Renderer::Impl {
     bool depthFrameClear = false;      // some camera tests: the frame starts with depth cleared
     Renderer::FrameStats stats;
 
-    std::uint64_t viewStamp = 0;
     std::uint64_t lightStamp = 0;
     LightState light;
     GLuint currentProgram = 0;
@@ -287,7 +286,6 @@ void Renderer::Impl::drawCamera(const engine::Camera& camera, const DepthPlan& p
     GFX_GL(glScissor(box.x, box.y, box.width, box.height));
 
     const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    ++viewStamp;
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
     view = {eye, forward, camera.transform().right(), camera.transform().up()};
@@ -347,25 +345,27 @@ void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
     ShaderVariant variant = ShaderVariant::of(*item.shader);
     if (item.particles && !variant.vertexColorOnly)
         variant.vertexColor = true; // the particle colour always shows
-    Program* p = program(variant, item.shader->name());
-    if (!p)
-        return;
     GLuint vao = 0;
     GLsizei indexCount = 0;
+    Mat4 model = item.model;
+    const detail::GpuMesh* mesh = nullptr;
     if (item.particles) {
         indexCount = particles.build(*item.particles, view);
     } else {
-        const detail::GpuMesh& mesh = resources.mesh(*item.mesh);
-        vao = mesh.vao;
-        indexCount = mesh.indexCount;
+        mesh = &resources.mesh(*item.mesh);
+        vao = mesh->vao;
+        indexCount = mesh->indexCount;
+        if (mesh->positionComponents == 2)
+            model[3] += model[2] * mesh->z; // the shared z the positions leave out
+        variant.uniformVertexColor =
+            (variant.vertexColor || variant.vertexColorOnly) && !mesh->perVertexColor();
     }
     if (indexCount == 0)
         return;
+    Program* p = program(variant, item.shader->name());
+    if (!p)
+        return;
     useProgram(*p);
-    if (p->viewStamp != viewStamp) {
-        GFX_GL(glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection)));
-        p->viewStamp = viewStamp;
-    }
     if (p->lightStamp != lightStamp) {
         GFX_GL(glUniform3fv(p->lightPosition, 1, glm::value_ptr(light.position)));
         GFX_GL(glUniform3fv(p->lightDirection, 1, glm::value_ptr(light.direction)));
@@ -389,9 +389,16 @@ void Renderer::Impl::draw(const DrawItem& item, const Mat4& viewProjection) {
         p->material = m->instanceId();
         p->materialVersion = m->version();
     }
-    GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model)));
+    if (p->vertexColor >= 0) {
+        const engine::Color c = engine::toColor(mesh->color);
+        GFX_GL(glUniform4f(p->vertexColor, c.r, c.g, c.b, c.a));
+    }
+    const Mat4 modelViewProjection = viewProjection * model;
+    GFX_GL(glUniformMatrix4fv(p->modelViewProjection, 1, GL_FALSE, glm::value_ptr(modelViewProjection)));
+    if (p->model >= 0)
+        GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model)));
     if (p->normalMatrix >= 0) {
-        glm::mat3 n = normalMatrix(item.model);
+        glm::mat3 n = normalMatrix(model);
         GFX_GL(glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n)));
     }
     const engine::Texture2D* texture = m ? m->mainTexture() : nullptr;
@@ -428,12 +435,9 @@ void Renderer::Impl::drawOverlay(const engine::DrawList2D& list, Vec2 drawable) 
         return;
     useProgram(*p);
     Mat4 projection = guiProjection(Vec2(std::floor(drawable.x), std::floor(drawable.y)));
-    Mat4 identity(1.0f);
-    GFX_GL(glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(projection)));
-    GFX_GL(glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity)));
+    GFX_GL(glUniformMatrix4fv(p->modelViewProjection, 1, GL_FALSE, glm::value_ptr(projection)));
     GFX_GL(glUniform4f(p->color, 1, 1, 1, 1));
-    // The world's next draws with this program must load their own matrix and material again.
-    p->viewStamp = 0;
+    // The world's next draws with this program must load their own material again.
     p->material = 0;
 
     GFX_GL(glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y)));
@@ -498,8 +502,15 @@ bool Renderer::init() {
     detail::drainGlErrors();
 
     bool ok = true;
-    for (const engine::Shader* shader : engine::ShaderLibrary::builtIn().all())
-        ok = r.program(*shader) != nullptr && ok;
+    for (const engine::Shader* shader : engine::ShaderLibrary::builtIn().all()) {
+        ShaderVariant variant = ShaderVariant::of(*shader);
+        ok = r.program(variant, shader->name()) != nullptr && ok;
+        // A mesh of one colour draws with the colour as a uniform: ready before the first frame needs it.
+        if (variant.vertexColor || variant.vertexColorOnly) {
+            variant.uniformVertexColor = true;
+            ok = r.program(variant, shader->name()) != nullptr && ok;
+        }
+    }
     if (!ok) {
         r.freeAll();
         return false;

@@ -15,33 +15,51 @@ std::string header(const ShaderVariant& v, GlslDialect dialect) {
     s += "#define ZEL_VERTEX_COLOR " + std::to_string(int(v.vertexColor)) + "\n";
     s += "#define ZEL_VERTEX_COLOR_ONLY " + std::to_string(int(v.vertexColorOnly)) + "\n";
     s += "#define ZEL_LIT " + std::to_string(int(v.lit)) + "\n";
+    s += "#define ZEL_UNIFORM_VERTEX_COLOR " + std::to_string(int(v.uniformVertexColor)) + "\n";
     return s;
 }
 
+// Only what the fragment variant reads leaves the vertex stage: every output costs the driver work per
+// vertex and per triangle.
 constexpr const char* kVertexBody = R"(
 precision highp float;
+
+#define ZEL_WORLD_POSITION (ZEL_CLIPPING || ZEL_LIT)
+#define ZEL_COLOR_VARYING ((ZEL_VERTEX_COLOR || ZEL_VERTEX_COLOR_ONLY) && !ZEL_UNIFORM_VERTEX_COLOR)
 
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec3 a_normal;
 
+uniform mat4 u_modelViewProjection;
 uniform mat4 u_model;
-uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
 
 out vec2 v_uv;
+#if ZEL_COLOR_VARYING
 out vec4 v_color;
+#endif
+#if ZEL_WORLD_POSITION
 out vec3 v_worldPosition;
+#endif
+#if ZEL_LIT
 out vec3 v_normal;
+#endif
 
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_worldPosition = world.xyz;
-    v_uv = a_uv;
-    v_color = a_color;
+    vec4 position = vec4(a_position, 1.0);
+#if ZEL_WORLD_POSITION
+    v_worldPosition = (u_model * position).xyz;
+#endif
+#if ZEL_LIT
     v_normal = u_normalMatrix * a_normal;
-    gl_Position = u_viewProjection * world;
+#endif
+    v_uv = a_uv;
+#if ZEL_COLOR_VARYING
+    v_color = a_color;
+#endif
+    gl_Position = u_modelViewProjection * position;
 }
 )";
 
@@ -49,9 +67,18 @@ constexpr const char* kFragmentBody = R"(
 precision highp float;
 
 in vec2 v_uv;
+#if ZEL_UNIFORM_VERTEX_COLOR
+uniform vec4 u_vertexColor;
+#define v_color u_vertexColor
+#elif ZEL_VERTEX_COLOR || ZEL_VERTEX_COLOR_ONLY
 in vec4 v_color;
+#endif
+#if ZEL_CLIPPING || ZEL_LIT
 in vec3 v_worldPosition;
+#endif
+#if ZEL_LIT
 in vec3 v_normal;
+#endif
 
 uniform sampler2D u_mainTex;
 uniform vec4 u_color;
@@ -118,12 +145,13 @@ ShaderVariant ShaderVariant::of(const engine::Shader& shader) {
     return {.clipping = shader.clipping(),
             .vertexColor = shader.vertexColor(),
             .vertexColorOnly = shader.vertexColorOnly(),
-            .lit = shader.lit()};
+            .lit = shader.lit(),
+            .uniformVertexColor = false};
 }
 
 std::uint32_t ShaderVariant::key() const {
     return std::uint32_t(clipping) | std::uint32_t(vertexColor) << 1 | std::uint32_t(vertexColorOnly) << 2 |
-           std::uint32_t(lit) << 3;
+           std::uint32_t(lit) << 3 | std::uint32_t(uniformVertexColor) << 4;
 }
 
 std::string vertexShaderSource(const ShaderVariant& variant, GlslDialect dialect) {

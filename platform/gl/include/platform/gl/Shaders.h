@@ -6,8 +6,10 @@
 //
 // Interface of every program (the renderer binds by these names and locations):
 //   attributes  0 a_position (vec3), 1 a_uv (vec2), 2 a_color (vec4, normalised bytes), 3 a_normal (vec3)
-//   uniforms    u_model, u_viewProjection (mat4), u_normalMatrix (mat3), u_mainTex (sampler2D, unit 0),
-//               u_color (the material "_Color"), u_clipRect (centre x, centre y, width, height, world units),
+//   uniforms    u_modelViewProjection, u_model (mat4; the model matrix only where world positions are
+//               read: clipping, lighting), u_normalMatrix (mat3), u_mainTex (sampler2D, unit 0),
+//               u_color (the material "_Color"), u_vertexColor (the mesh's one vertex colour, in the
+//               uniformVertexColor variants), u_clipRect (centre x, centre y, width, height, world units),
 //               u_lightPosition, u_lightDirection, u_lightColor (colour × intensity; zero without a light),
 //               u_lightCone (cos outer half angle, cos inner half angle, range, light type), u_ambient
 #pragma once
@@ -30,6 +32,9 @@ struct ShaderVariant {
     bool vertexColor = false;     // tex × vertex colour
     bool vertexColorOnly = false; // (vertex rgb, vertex a × tex a); wins over vertexColor
     bool lit = false;             // × (ambient + one light)
+    // The vertex colour is one value for the whole draw, read from u_vertexColor instead of per vertex;
+    // the same arithmetic as the per-vertex variant, so the pixels are the same.
+    bool uniformVertexColor = false;
 
     static ShaderVariant of(const engine::Shader& shader);
     // A small number that names the variant, for caches: equal keys, equal programs.
