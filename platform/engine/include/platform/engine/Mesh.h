@@ -19,9 +19,9 @@
 //   is refused (an error log, nothing changes). writeVertices keeps the bounds fitted as setVertices does;
 //   the refit waits for the next bounds() when a rewritten point lay on the box.
 // - uniformColor() and uniformZ() say when every colour, or every position's z, is one value, so the
-//   backend can pass it once instead of per vertex. They are kept as the arrays are written (the cost is
-//   that of the elements written); a run of writes that ends on one value other than the last whole
-//   array's first one reads as mixed until the next setter.
+//   backend can pass it once instead of per vertex. They are kept as the arrays are written, at the cost of
+//   the elements written, by counting the elements equal to the first element of the last whole array
+//   set: writes that bring every element to some other one value read as mixed until the next setter.
 #pragma once
 
 #include "platform/engine/EngineObject.h"

@@ -31,8 +31,10 @@
 //
 // GPU copies of engine assets are cached by instance id and follow their version: meshes upload only the
 // arrays they mark dirty, and of an array that kept its length only the dirty span (then
-// Mesh::clearDirty); textures again when Texture2D::version() moved. One draw call per mesh renderer. A
-// cached asset that has been destroyed is freed at the start of the next render() or renderGui(). One
+// Mesh::clearDirty); textures again when Texture2D::version() moved. What is one value over a whole mesh
+// is not fetched per vertex: one colour for every vertex goes as a uniform (its colours are not uploaded
+// while it lasts), and one z for every position moves into the model matrix. One draw call per mesh renderer.
+// A cached asset that has been destroyed is freed at the start of the next render() or renderGui(). One
 // renderer per context: the dirty bits are cleared by whichever renderer uploads first.
 //
 // Failures: init() logs each compile or link error and returns false; render calls before a successful
