@@ -52,8 +52,8 @@ std::string buildProblem(const ShaderVariant& v, GlslDialect dialect) {
 
 std::vector<ShaderVariant> everyVariant() {
     std::vector<ShaderVariant> out;
-    for (int bits = 0; bits < 16; ++bits)
-        out.push_back({bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8)});
+    for (int bits = 0; bits < 32; ++bits)
+        out.push_back({bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8), bool(bits & 16)});
     return out;
 }
 
