@@ -102,6 +102,17 @@ protected:
         return *m;
     }
     Vec3 vertex(qzSpriteFont& s, int k) { return meshOf(s).vertices.buffer[s.vertexBufferIndex + k]; }
+    // Every world glyph is its local glyph through the sprite's full world matrix, flattened to the plane.
+    void expectLocalGlyphsThroughWorldMatrix(qzSpriteFont& s) {
+        const engine::Mat4& matrix = s.cachedWorldMatrix();
+        const std::vector<Vec3> local = s.GetVertices(Space::Self);
+        ASSERT_EQ(int(local.size()), s.vertexCount());
+        for (int k = 0; k < s.vertexCount(); ++k) {
+            Vec3 expected = Vec3(matrix * engine::Vec4(local[std::size_t(k)], 1));
+            expected.z = 0;
+            EXPECT_TRUE(near(vertex(s, k), expected)) << k;
+        }
+    }
     Color32 color(qzSpriteFont& s, int k) { return meshOf(s).colors32.buffer[s.vertexBufferIndex + k]; }
 };
 
@@ -731,15 +742,8 @@ TEST_F(SpriteFontTest, WorldGlyphsAreTheLocalLayoutThroughTheWorldMatrix) {
     s.transform().setLocalRotation(glm::angleAxis(glm::radians(30.0f), Vec3{0, 0, 1}));
     s.transform().setLocalScale({2, 0.5f, 3});
     layer.UpdateSprites();
-    const engine::Mat4& matrix = s.cachedWorldMatrix();
-    ASSERT_NE(matrix[0][1], 0) << "the sprite must see its turn";
-    const std::vector<Vec3> local = s.GetVertices(Space::Self);
-    ASSERT_EQ(int(local.size()), s.vertexCount());
-    for (int k = 0; k < s.vertexCount(); ++k) {
-        Vec3 expected = Vec3(matrix * engine::Vec4(local[std::size_t(k)], 1));
-        expected.z = 0;
-        EXPECT_TRUE(near(vertex(s, k), expected)) << k;
-    }
+    ASSERT_NE(s.cachedWorldMatrix()[0][1], 0) << "the sprite must see its turn";
+    expectLocalGlyphsThroughWorldMatrix(s);
 }
 
 // A moved, a scaled and a turned sprite, each top-left and centred: every world glyph is its local glyph
@@ -768,14 +772,7 @@ TEST_F(SpriteFontTest, WorldGlyphsFollowEveryKindOfWorldMatrix) {
             s.transform().setLocalRotation(glm::angleAxis(glm::radians(c.turn), Vec3{0, 0, 1}));
             s.transform().setLocalScale(c.scale);
             layer.UpdateSprites();
-            const engine::Mat4& matrix = s.cachedWorldMatrix();
-            const std::vector<Vec3> local = s.GetVertices(Space::Self);
-            ASSERT_EQ(int(local.size()), s.vertexCount());
-            for (int k = 0; k < s.vertexCount(); ++k) {
-                Vec3 expected = Vec3(matrix * engine::Vec4(local[std::size_t(k)], 1));
-                expected.z = 0;
-                EXPECT_TRUE(near(vertex(s, k), expected)) << k;
-            }
+            expectLocalGlyphsThroughWorldMatrix(s);
         }
 }
 
