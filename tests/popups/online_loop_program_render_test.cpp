@@ -34,7 +34,9 @@ std::string loopScript() {
         s += std::to_string(11 + 0.1 * i) + " key Backspace\n";
     s += "12 type " + std::string(kNick) + "\n";
     s += "12.5 tap bt_send\n";
-    s += "12.5 wait-screen title 10\n";
+    // The server answers in wall time while fixed steps run as fast as they can: the wait outlasts the
+    // popup's own 5 wall seconds, after which it says "no connection" and the run is played again.
+    s += "12.5 wait-screen title 300\n";
     s += "0.5 quit\n";
     return s;
 }
