@@ -462,14 +462,20 @@ TEST(Mesh, WritesKeepTheBoundsFitted) {
         {"the first point moves out", 0, {{-3, 0, 1}}, {-3, 0, 0}, {7, 0, 1}},
         {"the first point moves onto its neighbour", 0, {{1, 0, 0}}, {1, 0, 0}, {7, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Mesh mesh;
-        mesh.setVertices(row());
-        mesh.writeVertices(c.first, c.points);
-        EXPECT_TRUE(near(mesh.bounds().min(), c.min));
-        EXPECT_TRUE(near(mesh.bounds().max(), c.max));
-    }
+    // The box is read before the write (the write grows or drops a fitted box) or only after it (the
+    // write lands on a box not fitted yet).
+    for (const bool readFirst : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (readFirst ? ", box read first" : ", box read after"));
+            Mesh mesh;
+            mesh.setVertices(row());
+            if (readFirst) {
+                EXPECT_TRUE(near(mesh.bounds().max(), Vec3(7, 0, 0)));
+            }
+            mesh.writeVertices(c.first, c.points);
+            EXPECT_TRUE(near(mesh.bounds().min(), c.min));
+            EXPECT_TRUE(near(mesh.bounds().max(), c.max));
+        }
 }
 
 TEST(Mesh, DestroyedAssetReadsAsNone) {

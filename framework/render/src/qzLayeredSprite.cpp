@@ -95,6 +95,9 @@ void qzLayeredSprite::leaveMovedList() {
 
 void qzLayeredSprite::transformChanged(void* sprite) {
     auto& s = *static_cast<qzLayeredSprite*>(sprite);
+    // A sprite moves and raises its bits several times a frame; once listed it stays listed.
+    if (s.movedSlot >= 0)
+        return;
     if (qzLayer* l = s.layer_.get())
         l->NoteMoved(s);
 }

@@ -42,17 +42,6 @@ bool onBox(const Vec3& p, const Vec3& lo, const Vec3& hi) {
 }
 } // namespace
 
-void MeshSpan::add(MeshSpan other) {
-    if (other.empty())
-        return;
-    if (empty()) {
-        *this = other;
-        return;
-    }
-    first = std::min(first, other.first);
-    end = std::max(end, other.end);
-}
-
 Mesh::Mesh(std::string name) : EngineObject(std::move(name)) {}
 
 void Mesh::changed(MeshArrays arrays) {
@@ -138,8 +127,8 @@ const Bounds& Mesh::bounds() const {
 void Mesh::setVertices(std::span<const Vec3> positions) {
     positions_.assign(positions.begin(), positions.end());
     zCount_.reset(positions, zOf);
-    bounds_ = fit(positions_);
-    boundsStale_ = false;
+    // Fitted when someone asks: a mesh rewritten every frame pays the walk only where it is read.
+    boundsStale_ = true;
     MeshArrays touched = MeshArrays::Positions;
     if (referenced_ > positions_.size()) {
         triangles_.clear();

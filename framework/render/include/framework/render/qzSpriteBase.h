@@ -52,15 +52,15 @@ public:
     engine::Shader* shader() const override { return shader_.get(); }
     // Stores, then UpdateMaterial().
     void shader(engine::Shader* value) override;
-    qzUpdateFlags updateFlags() const override { return updateFlags_; }
-    void updateFlags(qzUpdateFlags value) override {
+    qzUpdateFlags updateFlags() const final { return updateFlags_; }
+    void updateFlags(qzUpdateFlags value) final {
         const bool nonePending = updateFlags_ == qzUpdateFlags::None;
         updateFlags_ = value;
         if (nonePending && value != qzUpdateFlags::None)
             bitsRaised();
     }
-    int vertexCount() const override { return vertexCount_; }
-    int indexCount() const override { return indexCount_; }
+    int vertexCount() const final { return vertexCount_; }
+    int indexCount() const final { return indexCount_; }
     // The cached material while it lives; otherwise the clipped material when the sprite is clipped, else
     // the shared one for (shader, texture) from qz2DRenderer::GetMaterial; cached. None when even the
     // default shader is missing.

@@ -10,8 +10,9 @@
 // - UVs, colours and normals are kept at whatever length they are given, so callers may set them in any
 //   order; the backend uses an attribute only when its length equals the vertex count (otherwise uv 0,
 //   colour white, normal -z).
-// - setVertices keeps the bounds fitted to the positions, because culling must never use stale bounds;
-//   setBounds overrides them until the next setVertices or recalculateBounds.
+// - bounds() is always fitted to the positions, because culling must never use stale bounds: setVertices
+//   leaves the fit to the next bounds() call; setBounds overrides them until the next setVertices or
+//   recalculateBounds.
 // - Each successful change raises the dirty bit of the array it touched, widens that array's dirty span and
 //   grows version(); the backend calls clearDirty() after it uploaded. A setter marks its whole array, a
 //   write* call only the elements it rewrote, so the backend can upload just those.
@@ -57,8 +58,17 @@ struct MeshSpan {
 
     bool empty() const { return end <= first; }
     std::size_t size() const { return empty() ? 0 : end - first; }
-    // The smallest span holding both.
-    void add(MeshSpan other);
+    // The smallest span holding both; inline, as slot writers call it once per rewritten sprite.
+    void add(MeshSpan other) {
+        if (other.empty())
+            return;
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        first = first < other.first ? first : other.first;
+        end = end > other.end ? end : other.end;
+    }
     bool operator==(const MeshSpan&) const = default;
 };
 
