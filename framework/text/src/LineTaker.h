@@ -32,32 +32,45 @@ constexpr bool isWhiteSpace(char32_t ch) {
     return ch == U'\t' || ch == U'\f' || ch == U' ';
 }
 
-constexpr bool inRange(char32_t ch, char32_t lo, char32_t hi) {
-    return ch >= lo && ch <= hi;
-}
+struct CodeRange {
+    char32_t lo, hi; // both included
+};
 
 // qzTextUtility::IsChinese and IsJapanese.
+inline constexpr CodeRange kChinese[] = {{0x2E80, 0x2FDF}, {0x3000, 0x303F}, {0x31C0, 0x31EF},
+                                         {0x3200, 0x33FF}, {0x3400, 0x4DBF}, {0x4DC0, 0x4DFF},
+                                         {0x4E00, 0x9FBF}, {0xF900, 0xFAFF}, {0x20000, 0x3FFFF}};
+inline constexpr CodeRange kJapanese[] = {{0x3040, 0x309F}, {0x30A0, 0x30FF}, {0x31F0, 0x31FF}};
+
+template <std::size_t N> constexpr bool inAny(char32_t ch, const CodeRange (&ranges)[N]) {
+    for (const CodeRange& r : ranges)
+        if (ch >= r.lo && ch <= r.hi)
+            return true;
+    return false;
+}
+
 constexpr bool isChinese(char32_t ch) {
-    return inRange(ch, 0x2E80, 0x2FDF) || inRange(ch, 0x3000, 0x303F) || inRange(ch, 0x31C0, 0x31EF) ||
-           inRange(ch, 0x3200, 0x33FF) || inRange(ch, 0x3400, 0x4DBF) || inRange(ch, 0x4DC0, 0x4DFF) ||
-           inRange(ch, 0x4E00, 0x9FBF) || inRange(ch, 0xF900, 0xFAFF) || inRange(ch, 0x20000, 0x3FFFF);
+    return inAny(ch, kChinese);
 }
 
 constexpr bool isJapanese(char32_t ch) {
-    return inRange(ch, 0x3040, 0x309F) || inRange(ch, 0x30A0, 0x30FF) || inRange(ch, 0x31F0, 0x31FF);
+    return inAny(ch, kJapanese);
 }
 
-constexpr bool canBreakByRule(char32_t ch) {
-    return ch == U'\t' || ch == U'\n' || ch == U'\f' || ch == U'\r' || ch == U' ' || isChinese(ch) ||
-           isJapanese(ch);
-}
-
-// One bit per 16-bit character: a line may break there.
+// One bit per 16-bit character: a line may break there. Filled range by range, which keeps the work of
+// building it at compile time small.
 inline constexpr std::array<std::uint64_t, 1024> kBreakBits = [] {
     std::array<std::uint64_t, 1024> bits{};
-    for (char32_t c = 0; c < 0x10000; ++c)
-        if (canBreakByRule(c))
+    auto set = [&bits](char32_t lo, char32_t hi) {
+        for (char32_t c = lo; c <= hi && c < 0x10000; ++c)
             bits[c >> 6] |= std::uint64_t(1) << (c & 63);
+    };
+    for (char32_t c : {U'\t', U'\n', U'\f', U'\r', U' '})
+        set(c, c);
+    for (const CodeRange& r : kChinese)
+        set(r.lo, r.hi);
+    for (const CodeRange& r : kJapanese)
+        set(r.lo, r.hi);
     return bits;
 }();
 
