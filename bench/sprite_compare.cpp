@@ -89,13 +89,30 @@ double threadCpuNs() {
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
+// Per frame of the timed run.
+double perFrame(const benchmark::State& state, double total) {
+    return total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// The warm frames, then `afterWarm` (which clears what they counted), then the timed frames.
+template <class Step, class AfterWarm>
+void runFrames(benchmark::State& state, Step& step, AfterWarm afterWarm) {
+    for (int i = 0; i < kWarmFrames; ++i)
+        step();
+    afterWarm();
+    for (auto _ : state)
+        step();
+}
+template <class Step> void runFrames(benchmark::State& state, Step& step) {
+    runFrames(state, step, [] {});
+}
+
 void report(benchmark::State& state, long allocations) {
     state.counters["sprites"] = double(state.range(0));
     state.counters["ns/sprite"] = benchmark::Counter(
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (allocations >= 0)
-        state.counters["allocs/frame"] =
-            double(allocations) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["allocs/frame"] = perFrame(state, double(allocations));
 }
 
 // ---- ours: one dynamic layer of qzSprite, the world's step drawing through gfx::Renderer
@@ -165,15 +182,12 @@ void ours(benchmark::State& state) {
             benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
             offscreen->window->swap();
         };
-        for (int i = 0; i < kWarmFrames; ++i)
-            step();
-        allocations = 0;
-        renderNs = 0;
-        for (auto _ : state)
-            step();
+        runFrames(state, step, [&] {
+            allocations = 0;
+            renderNs = 0;
+        });
         report(state, allocations);
-        state.counters["render ns/sprite"] =
-            renderNs / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / double(n);
+        state.counters["render ns/sprite"] = perFrame(state, renderNs) / double(n);
         state.counters["meshes"] = double(layer.liveMeshes().size());
     }
 }
@@ -240,10 +254,7 @@ void sdlGeometry(benchmark::State& state) {
         SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
         SDL_RenderPresent(sdl);
     };
-    for (int i = 0; i < kWarmFrames; ++i)
-        step();
-    for (auto _ : state)
-        step();
+    runFrames(state, step);
     report(state, -1);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(sdl);
@@ -316,10 +327,7 @@ void sfmlSprite(benchmark::State& state) {
             t->target.draw(s);
         finish(*t);
     };
-    for (int i = 0; i < kWarmFrames; ++i)
-        step();
-    for (auto _ : state)
-        step();
+    runFrames(state, step);
     report(state, -1);
 }
 
@@ -351,10 +359,7 @@ void sfmlVertexArray(benchmark::State& state) {
         t->target.draw(quads, &t->atlas);
         finish(*t);
     };
-    for (int i = 0; i < kWarmFrames; ++i)
-        step();
-    for (auto _ : state)
-        step();
+    runFrames(state, step);
     report(state, -1);
 }
 #else

@@ -4,11 +4,11 @@
 // is none).
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/text_bench
+#include "TakeEveryLine.h"
 #include "framework/text/FontFiles.h"
 #include "framework/text/detail/SpriteFontBuilder.h"
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzSpriteFont.h"
-#include "framework/text/qzTextUtility.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Texture2D.h"
@@ -146,16 +146,7 @@ void BM_LineBreakingMixedText(benchmark::State& state) {
     line.reserve(text.size());
     int lines = 0;
     for (auto _ : state) {
-        lines = 0;
-        int index = 0;
-        bool more = true;
-        while (more) {
-            line.clear();
-            float endX = 0;
-            more = qzTextUtility::CalcTextLine(endX, index, line, text, index, 320, font, 0, 0, true, false,
-                                               false);
-            ++lines;
-        }
+        lines = takeEveryLine(line, text, 320, font);
         benchmark::DoNotOptimize(line.data());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));

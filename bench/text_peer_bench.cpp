@@ -11,12 +11,12 @@
 //
 //   cmake --preset bench && cmake --build --preset bench --target text_peer_bench &&
 //   build/bench/bench/text_peer_bench [--rounds N] [--only English|Korean]
+#include "TakeEveryLine.h"
 #include "framework/text/FontFiles.h"
 #include "framework/text/detail/SpriteFontBuilder.h"
 #include "framework/text/qzBitmapFont.h"
 #include "framework/text/qzFont.h"
 #include "framework/text/qzSpriteFont.h"
-#include "framework/text/qzTextUtility.h"
 #include "platform/engine/Font.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Utf8.h"
@@ -146,18 +146,7 @@ public:
         line.reserve(text.size());
         return true;
     }
-    void breakLines() {
-        lines = 0;
-        int index = 0;
-        bool more = true;
-        while (more) {
-            line.clear();
-            float endX = 0;
-            more = qzTextUtility::CalcTextLine(endX, index, line, text, index, kWrapWidth, wrapper, 0, 0,
-                                               true, false, false);
-            ++lines;
-        }
-    }
+    void breakLines() { lines = takeEveryLine(line, text, kWrapWidth, wrapper); }
     void buildQuads() {
         sprite->updateFlags(qzUpdateFlags::Text | qzUpdateFlags::Index);
         Detail::SpriteFontBuilder::UpdateBuffers(*sprite, engine::Space::World, 1, vertices, uvs, &colors,

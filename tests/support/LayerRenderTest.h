@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/render/qz2DRenderer.h"
+#include "framework/render/qz3DSprite.h"
 #include "framework/render/qzLayer.h"
 #include "framework/render/qzSprite.h"
 #include "support/GlContext.h"
@@ -36,6 +37,17 @@ protected:
         s.color(color);
         s.depth(depth);
         into.Add(s, false);
+        return s;
+    }
+    // An 8 × 8 stand-alone sprite of `color` centred on `at` (world z included), in no layer.
+    qz2D::qz3DSprite& standalone(qz2D::qzTextureInfo& region, engine::Vec3 at, engine::Color color) {
+        engine::Object& o = world().createObject("standalone");
+        o.transform().setPosition(at);
+        auto& s = o.addComponent<qz2D::qz3DSprite>();
+        s.textureInfo(&region);
+        s.width(8);
+        s.height(8);
+        s.color(color);
         return s;
     }
     // The pixel that shows world point (x, y).

@@ -30,17 +30,6 @@ protected:
         green = qzTextureInfo::Create(&gltest::solidTexture(world(), {0, 255, 0, 255}));
     }
 
-    qz3DSprite& standalone(engine::Vec3 at, engine::Color color) {
-        engine::Object& o = world().createObject("standalone");
-        o.transform().setPosition(at);
-        auto& s = o.addComponent<qz3DSprite>();
-        s.textureInfo(white.get());
-        s.width(8);
-        s.height(8);
-        s.color(color);
-        return s;
-    }
-
     // A camera drawing only the 3D quad layer, before the 2D renderer's camera; the quad is opaque red,
     // 1 × 1 at z 0, so it covers the screen's middle half (world −16…16 in the 2D camera's pixels).
     engine::Camera& quadCamera() {
@@ -66,7 +55,7 @@ TEST_F(Depthless, TwoDimensionalFramesKeepTheirOrderWithoutDepth) {
     sprite(back.object(), back, *green, {-18, -12}, {8, 4}, Color::white(), 1);
     // A stand-alone sprite between the layers: over the back layer, under the front one.
     sprite(back.object(), back, *white, {12, 12}, {16, 16}, kBlue, 0);
-    standalone({12, 12, 500}, kGreen);
+    standalone(*white, {12, 12, 500}, kGreen);
     sprite(front.object(), front, *white, {16, 16}, {8, 8}, kYellow, 0);
     frame();
     frame();

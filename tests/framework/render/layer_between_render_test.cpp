@@ -27,17 +27,6 @@ protected:
         white = qzTextureInfo::Create(&gltest::solidTexture(world(), gltest::kWhite32));
     }
 
-    // A green 8 × 8 stand-alone sprite centred on (x, y) at world z.
-    void standalone(float x, float y, float z) {
-        engine::Object& o = world().createObject("standalone");
-        o.transform().setPosition({x, y, z});
-        auto& s = o.addComponent<qz3DSprite>();
-        s.textureInfo(white.get());
-        s.width(8);
-        s.height(8);
-        s.color(kGreen);
-    }
-
     std::unique_ptr<qzTextureInfo> white;
 };
 
@@ -56,8 +45,8 @@ TEST_F(LayerBetween, AStandaloneSpriteDrawsBetweenTheLayersOfTwoRenderers) {
     // so their meshes are made and placed then.
     sprite(layer->object(), *layer, *white, {-12, 0}, {16, 16}, kRed, 0);
     sprite(far.object(), far, *white, {12, 0}, {16, 16}, kBlue, 0);
-    standalone(-4, 0, 600); // behind the first renderer's layer
-    standalone(4, 0, 300);  // in front of the second renderer's layer
+    standalone(*white, {-4, 0, 600}, kGreen); // behind the first renderer's layer
+    standalone(*white, {4, 0, 300}, kGreen);  // in front of the second renderer's layer
     frame();
     frame();
     for (qzLayer* l : {layer, &far})
